@@ -1,0 +1,33 @@
+// Random sentences from a small context-free grammar.
+#ifndef GRAMMAR_H
+#define GRAMMAR_H
+
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using Rule = std::vector<std::string>;
+using Rule_collection = std::vector<Rule>;
+using Grammar = std::map<std::string, Rule_collection>;
+
+// Reading and listing
+Grammar read_file(const char* in_datei);
+std::ostream& operator<<(std::ostream& os, Grammar g);
+Grammar read_grammar(std::istream& in);
+std::vector<std::string> split(const std::string& s);
+
+// Generation
+std::vector<std::string> gen_sentence(const Grammar& g);
+void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>& ret);
+bool bracketed(const std::string& s);
+int nrand(int n);
+
+// Bounds on the work of one sentence; past any of them generation raises
+// std::length_error("sentence too long") instead of hanging or exhausting memory.
+constexpr std::size_t max_expansions = 20'000'000;    // categories expanded
+constexpr std::size_t max_pending_words = 4'000'000;  // words chosen but not yet reached
+constexpr std::size_t max_sentence_words = 10'000'000;
+
+#endif

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+// The grammar used whenever a test wants several nested choices.
+const Grammar nested = {
+    {"<sentence>", {{"<subject>", "<verb>", "<object>"}, {"<subject>", "<verb>"}}},
+    {"<subject>", {{"the", "<adjective>", "cat"}, {"a", "dog"}, {"<subject>", "and", "<subject>"}}},
+    {"<adjective>", {{}, {"big"}, {"<adjective>", "<adjective>"}, {"small"}}},
+    {"<verb>", {{"sees"}, {"eats"}}},
+    {"<object>", {{"fish"}, {"the", "<subject>"}, {"<object>", "<object>"}}},
+};
+
+TEST(Bracketed, KnowsWhichWordsAreCategories) {
+    for (const char* s : {"<>", "<a>", "<noun>", "<<>>", "<a b>"}) EXPECT_TRUE(bracketed(s)) << s;
+    for (const char* s : {"", "<", ">", "<a", "a>", "a", "><", "noun"}) EXPECT_FALSE(bracketed(s)) << s;
+}
+
+TEST(Nrand, RejectsArgumentsBelowOne) {
+    for (int n : {0, -1, -2147483647 - 1}) {
+        try {
+            nrand(n);
+            ADD_FAILURE() << n;
+        } catch (const std::domain_error& e) {
+            EXPECT_STREQ(e.what(), "Argument to nrand is out of range");
+        }
+    }
+}
+
+TEST(Nrand, DrawsOneValueForEachChoiceEvenASingleOne) {
+    std::srand(7);
+    const int first = std::rand();
+    const int second = std::rand();
+    ASSERT_NE(first, RAND_MAX);
+    std::srand(7);
+    EXPECT_EQ(nrand(1), 0);
+    EXPECT_EQ(std::rand(), second);
+    std::srand(7);
+    EXPECT_EQ(nrand(RAND_MAX), first);  // buckets of one value each
+}
+
+TEST(Nrand, StaysInRange) {
+    std::srand(11);
+    for (int n : {1, 2, 3, 10, 1000, RAND_MAX / 2 + 1}) {
+        for (int i = 0; i < 2000; ++i) {
+            const int r = nrand(n);
+            ASSERT_GE(r, 0);
+            ASSERT_LT(r, n);
+        }
+    }
+}
+
+TEST(Generator, DrawsDepthFirstLeftToRightLikeTheRecursiveModel) {
+    for (unsigned seed = 0; seed < 300; ++seed) {
+        std::srand(seed);
+        const Rule expected = model_sentence(nested);
+        const int model_next = std::rand();
+        std::srand(seed);
+        EXPECT_EQ(gen_sentence(nested), expected) << "seed " << seed;
+        EXPECT_EQ(std::rand(), model_next) << "seed " << seed << " consumed a different number of draws";
+    }
+}
+
+TEST(Generator, DuplicatedAlternativeTakesTwoShares) {
+    const Grammar g = {{"<sentence>", {{"a"}, {"b"}, {"a"}}}};
+    std::srand(12345);
+    int a = 0;
+    const int runs = 30000;
+    for (int i = 0; i < runs; ++i) a += gen_sentence(g) == Rule{"a"};
+    EXPECT_NEAR(static_cast<double>(a) / runs, 2.0 / 3.0, 0.01);
+}
+
+TEST(Generator, PlainWordsPassThroughUnchanged) {
+    const Grammar g = {
+        {"<sentence>", {{"<", ">", "<a", "a>", "noun", "<>"}}},
+        {"<>", {{"empty-brackets"}}},
+        {"noun", {{"never"}}},
+    };
+    EXPECT_EQ(gen_sentence(g), (Rule{"<", ">", "<a", "a>", "noun", "empty-brackets"}));
+}
+
+TEST(Generator, EmptyAlternativesAddNothing) {
+    EXPECT_EQ(gen_sentence({{"<sentence>", {{}}}}), Rule{});
+    EXPECT_EQ(gen_sentence({{"<sentence>", {{"<e>", "x", "<e>"}}}, {"<e>", {{}}}}), Rule{"x"});
+}
+
+TEST(Generator, AppendsToWhatTheCallerAlreadyHas) {
+    Rule ret = {"before"};
+    gen_aux(nested, "plain", ret);
+    gen_aux({{"<x>", {{"y", "z"}}}}, "<x>", ret);
+    EXPECT_EQ(ret, (Rule{"before", "plain", "y", "z"}));
+}
+
+TEST(Generator, UndefinedCategoryIsAnEmptyRuleAfterTheDrawsBeforeIt) {
+    const std::vector<Grammar> broken = {
+        {},
+        {{"sentence", {{"x"}}}},
+        {{"<sentence>", {{"a", "<missing>"}}}},
+        {{"<sentence>", {{"<x>", "<>"}}}, {"<x>", {{"x"}}}},
+    };
+    for (const Grammar& g : broken) {
+        std::srand(3);
+        std::size_t draws_before_failure = g.count("<sentence>") + g.count("<x>");
+        try {
+            gen_sentence(g);
+            ADD_FAILURE() << "no error";
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), "empty rule");
+        }
+        const int next = std::rand();
+        std::srand(3);
+        while (draws_before_failure-- > 0) std::rand();
+        EXPECT_EQ(std::rand(), next);
+    }
+}
+
+Grammar chain(int length) {
+    Grammar g = {{"<sentence>", {{"<c0>"}}}};
+    for (int i = 0; i < length; ++i)
+        g["<c" + std::to_string(i) + ">"] = {{"<c" + std::to_string(i + 1) + ">", "w"}};
+    g["<c" + std::to_string(length) + ">"] = {{"end"}};
+    return g;
+}
+
+TEST(Generator, DeepChainNeedsNoCallStack) {
+    const Rule sentence = gen_sentence(chain(100000));
+    ASSERT_EQ(sentence.size(), 100001U);
+    EXPECT_EQ(sentence.front(), "end");
+    EXPECT_EQ(sentence.back(), "w");
+}
+
+TEST(Generator, TwoMillionWordSentence) {
+    Grammar g = {{"<sentence>", {{"<l0>"}}}, {"<l21>", {{"cat"}, {"dog"}}}};
+    for (int i = 0; i < 21; ++i)
+        g["<l" + std::to_string(i) + ">"] = {Rule(2, "<l" + std::to_string(i + 1) + ">")};
+    std::srand(1);
+    const Rule sentence = gen_sentence(g);
+    EXPECT_EQ(sentence.size(), 2097152U);
+    std::srand(1);
+    EXPECT_EQ(sentence, model_sentence(g));
+}
+
+TEST(Generator, RunawayGrammarsHitTheBound) {
+    const std::vector<Rule> runaway = {
+        {"<sentence>"},
+        {"<sentence>", "<sentence>"},
+        {"<sentence>", "a", "<sentence>"},
+        {"<sentence>", "<sentence>", "<sentence>"},
+        Rule(20, "<sentence>"),
+        {"a", "<sentence>"},
+        {"<sentence>", "a"},
+        {"a", "<sentence>", "<sentence>"},
+        {"<e>", "<sentence>", "<e>"},
+    };
+    for (const Rule& alternative : runaway) {
+        const Grammar g = {{"<sentence>", {alternative}}, {"<e>", {{}}}};
+        try {
+            gen_sentence(g);
+            ADD_FAILURE() << "no error for " << ::testing::PrintToString(alternative);
+        } catch (const std::length_error& e) {
+            EXPECT_STREQ(e.what(), "sentence too long");
+        }
+    }
+}
+
+}  // namespace

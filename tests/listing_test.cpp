@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+struct Read_result {
+    Grammar grammar;
+    std::string out, err;
+};
+
+class Reader : public ::testing::Test {
+protected:
+    std::string dir = make_temp_dir();
+    std::string path = dir + "/grammatik.txt";
+    ~Reader() override { std::filesystem::remove_all(dir); }
+
+    Read_result read(const std::string& content) {
+        write_file(path, content);
+        Captured_streams streams;
+        Grammar g = read_file(path.c_str());
+        return {g, streams.out.str(), streams.err.str()};
+    }
+
+    std::string cut_warning(int line) const {
+        return "Zeile " + std::to_string(line) + " der Datei " + path +
+               " ist laenger als 255 Zeichen; sie und alle folgenden Zeilen werden ignoriert\n";
+    }
+};
+
+TEST_F(Reader, ListsTheMixedExampleFile) {
+    const Read_result r = read(
+        "<sentence> the <noun> <verb>\n"
+        "<noun> cat\n"
+        "\n"
+        "<noun> big dog\n"
+        "   \t \n"
+        "<verb> sleeps\r\n"
+        "<noun> cat\n"
+        "<a_very_long_category> x y\n"
+        "<empty>\n"
+        "<verb> runs");
+    EXPECT_EQ(r.out,
+              "             <-  |  | \n"
+              "<a_very_long_category> <- x y  | \n"
+              "<empty>      <-  | \n"
+              "<noun>       <- cat  | big dog  | cat  | \n"
+              "<sentence>   <- the <noun> <verb>  | \n"
+              "<verb>       <- sleeps  | runs  | \n");
+    EXPECT_EQ(r.err, "");
+    const Grammar expected = {
+        {"", {{}, {}}},
+        {"<a_very_long_category>", {{"x", "y"}}},
+        {"<empty>", {{}}},
+        {"<noun>", {{"cat"}, {"big", "dog"}, {"cat"}}},
+        {"<sentence>", {{"the", "<noun>", "<verb>"}}},
+        {"<verb>", {{"sleeps"}, {"runs"}}},
+    };
+    EXPECT_EQ(r.grammar, expected);
+}
+
+struct Line_case {
+    const char* what;
+    std::string content;
+    std::string listing;
+};
+
+const std::string x251(251, 'x');
+const std::string x252(252, 'x');
+
+void PrintTo(const Line_case& c, std::ostream* os) { *os << c.what; }
+
+class Reader_lines : public Reader, public ::testing::WithParamInterface<Line_case> {};
+
+TEST_P(Reader_lines, ListsWhatTheLinesSay) {
+    const Read_result r = read(GetParam().content);
+    EXPECT_EQ(r.out, GetParam().listing);
+    EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Reader_lines,
+    ::testing::Values(
+        Line_case{"empty file", "", ""},
+        Line_case{"category alone", "<x>\n", "<x>          <-  | \n"},
+        Line_case{"two blank lines", "\n\n", "             <-  |  | \n"},
+        Line_case{"surrounding and repeated white space", "  <a>   b\t\tc  \n",
+                  "<a>          <- b c  | \n"},
+        Line_case{"every C white space byte but line feed", "<a>\vb\fc\rd\te f\n",
+                  "<a>          <- b c d e f  | \n"},
+        Line_case{"same line twice", "<a> b\n<a> b\n", "<a>          <- b  | b  | \n"},
+        Line_case{"CR LF line end", "<a> b\r\n<a> c\r\n", "<a>          <- b  | c  | \n"},
+        Line_case{"NUL ends the line", std::string("<a> b\0c d\n<a> e\n", 16),
+                  "<a>          <- b  | e  | \n"},
+        Line_case{"NUL first", std::string("\0<a> b\n", 7), "             <-  | \n"},
+        Line_case{"255 characters", "<a> " + x251 + "\n", "<a>          <- " + x251 + "  | \n"},
+        Line_case{"255 characters, no final line feed", "<a> " + x251,
+                  "<a>          <- " + x251 + "  | \n"},
+        Line_case{"byte-wise order", "<a> 1\n<Z> 2\n<nouns> 3\n<noun> 4\n\xC3\xA4 5\n<z> 6\n\n",
+                  "             <-  | \n"
+                  "<Z>          <- 2  | \n"
+                  "<a>          <- 1  | \n"
+                  "<noun>       <- 4  | \n"
+                  "<nouns>      <- 3  | \n"
+                  "<z>          <- 6  | \n"
+                  "\xC3\xA4           <- 5  | \n"},
+        Line_case{"names around the field width", "<eleven_11> a\n<exactly_12> b\n<thirteen_13> c\n",
+                  "<eleven_11>  <- a  | \n"
+                  "<exactly_12> <- b  | \n"
+                  "<thirteen_13> <- c  | \n"},
+        Line_case{"brackets mean nothing to the reader", "noun cat\n> <\n",
+                  ">            <- <  | \n"
+                  "noun         <- cat  | \n"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+TEST_F(Reader, LineOf256CharactersEndsTheReadingWithAWarning) {
+    const Read_result r = read("<a> b\n<a> " + x252 + "\n<a> c\n");
+    EXPECT_EQ(r.out, "<a>          <- b  | \n");
+    EXPECT_EQ(r.err, cut_warning(2));
+    EXPECT_EQ(r.grammar, (Grammar{{"<a>", {{"b"}}}}));
+}
+
+TEST_F(Reader, LongLastLineWithoutLineFeedIsCutToo) {
+    const Read_result r = read("<a> b\n\n<a> " + x252);
+    EXPECT_EQ(r.out, "             <-  | \n<a>          <- b  | \n");
+    EXPECT_EQ(r.err, cut_warning(3));
+}
+
+TEST_F(Reader, LongFirstLineLeavesAnEmptyGrammar) {
+    const Read_result r = read(std::string(300, 'y') + "\n<a> b\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, cut_warning(1));
+    EXPECT_TRUE(r.grammar.empty());
+}
+
+TEST_F(Reader, MissingFileIsReportedAndGivesNothing) {
+    Captured_streams streams;
+    const Grammar g = read_file((path + ".missing").c_str());
+    EXPECT_TRUE(g.empty());
+    EXPECT_EQ(streams.out.str(), "");
+    EXPECT_EQ(streams.err.str(), "Fehler beim Oeffnen der Datei " + path + ".missing\n");
+}
+
+TEST_F(Reader, ReadErrorIsReportedLikeACut) {
+    std::filesystem::create_directory(path);  // opens, but every read fails
+    Captured_streams streams;
+    const Grammar g = read_file(path.c_str());
+    EXPECT_TRUE(g.empty());
+    EXPECT_EQ(streams.out.str(), "");
+    EXPECT_EQ(streams.err.str(), "Fehler beim Lesen der Datei " + path +
+                                     " in Zeile 1; sie und alle folgenden Zeilen werden ignoriert\n");
+}
+
+// Records what had been written each time the stream was flushed.
+class Flush_recorder : public std::stringbuf {
+public:
+    std::vector<std::string> at_flush;
+
+protected:
+    int sync() override {
+        at_flush.push_back(str());
+        return 0;
+    }
+};
+
+TEST(Listing, FlushesAfterEveryCategoryAndWritesNothingForAnEmptyGrammar) {
+    Flush_recorder buffer;
+    std::ostream os(&buffer);
+    os << Grammar{} << Grammar{{"<b>", {{"x"}, {}}}, {"<a>", {{}}}};
+    EXPECT_EQ(buffer.at_flush, (std::vector<std::string>{
+                                   "<a>          <-  | \n",
+                                   "<a>          <-  | \n<b>          <- x  |  | \n"}));
+    EXPECT_TRUE(os.good());
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// Helpers shared by the tests: scratch folders, files, captured streams and an
+// independent recursive model of sentence generation to compare against.
+#ifndef TEST_SUPPORT_H
+#define TEST_SUPPORT_H
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "grammar.h"
+
+inline std::string make_temp_dir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "grammar-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+inline void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string read_whole_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Sends std::cout and std::cerr into strings for the lifetime of the object.
+struct Captured_streams {
+    std::ostringstream out, err;
+    std::streambuf* old_out = std::cout.rdbuf(out.rdbuf());
+    std::streambuf* old_err = std::cerr.rdbuf(err.rdbuf());
+    Captured_streams() = default;
+    Captured_streams(const Captured_streams&) = delete;
+    Captured_streams& operator=(const Captured_streams&) = delete;
+    ~Captured_streams() {
+        std::cout.rdbuf(old_out);
+        std::cerr.rdbuf(old_err);
+    }
+};
+
+// The generator written the obvious recursive way, drawing from rand() in the
+// same order; the program's iterative version must agree with it draw for draw.
+inline int model_pick(std::size_t n) {
+    const int bucket = RAND_MAX / static_cast<int>(n);
+    int r = 0;
+    do r = std::rand() / bucket;
+    while (r >= static_cast<int>(n));
+    return r;
+}
+
+inline void model_expand(const Grammar& g, const std::string& word, Rule& out) {
+    if (!(word.size() > 1 && word.front() == '<' && word.back() == '>')) {
+        out.push_back(word);
+        return;
+    }
+    const auto category = g.find(word);
+    if (category == g.end()) throw std::logic_error("empty rule");
+    const Rule& chosen = category->second[static_cast<std::size_t>(model_pick(category->second.size()))];
+    for (const std::string& w : chosen) model_expand(g, w, out);
+}
+
+inline Rule model_sentence(const Grammar& g) {
+    Rule out;
+    model_expand(g, "<sentence>", out);
+    return out;
+}
+
+#endif
