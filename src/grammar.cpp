@@ -17,8 +17,7 @@ constexpr std::streamsize line_buffer_size = 256;  // 255 characters and the NUL
 // A line without words still counts: it belongs to the empty-named category.
 void add_alternative(Grammar& g, Rule entry) {
     if (entry.empty()) entry.emplace_back();
-    Rule alternative(std::make_move_iterator(entry.begin() + 1),
-                     std::make_move_iterator(entry.end()));
+    Rule alternative(std::make_move_iterator(entry.begin() + 1), std::make_move_iterator(entry.end()));
     g[entry.front()].push_back(std::move(alternative));
 }
 
@@ -54,7 +53,8 @@ Grammar read_file(const char* in_datei) {
     return ret;
 }
 
-std::ostream& operator<<(std::ostream& os, Grammar g) {
+// The listing is declared to work on a copy of its grammar; that interface is kept.
+std::ostream& operator<<(std::ostream& os, Grammar g) {  // NOLINT(performance-unnecessary-value-param)
     std::string line;
     for (const auto& [name, alternatives] : g) {
         line = name;
@@ -84,9 +84,7 @@ Grammar read_grammar(std::istream& in) {
     return ret;
 }
 
-bool bracketed(const std::string& s) {
-    return s.size() > 1 && s.front() == '<' && s.back() == '>';
-}
+bool bracketed(const std::string& s) { return s.size() > 1 && s.front() == '<' && s.back() == '>'; }
 
 int nrand(int n) {
     if (n <= 0) throw std::domain_error("Argument to nrand is out of range");

@@ -26,8 +26,12 @@ int nrand(int n);
 
 // Bounds on the work of one sentence; past any of them generation raises
 // std::length_error("sentence too long") instead of hanging or exhausting memory.
-constexpr std::size_t max_expansions = 20'000'000;    // categories expanded
-constexpr std::size_t max_pending_words = 4'000'000;  // words chosen but not yet reached
-constexpr std::size_t max_sentence_words = 10'000'000;
+// Fuzzing builds divide them so that a runaway input costs milliseconds.
+#ifndef GRAMMAR_BOUND_DIVISOR
+#define GRAMMAR_BOUND_DIVISOR 1
+#endif
+constexpr std::size_t max_expansions = 20'000'000 / GRAMMAR_BOUND_DIVISOR;    // categories expanded
+constexpr std::size_t max_pending_words = 4'000'000 / GRAMMAR_BOUND_DIVISOR;  // chosen, not yet reached
+constexpr std::size_t max_sentence_words = 10'000'000 / GRAMMAR_BOUND_DIVISOR;
 
 #endif

@@ -84,11 +84,9 @@ TEST_P(Reader_lines, ListsWhatTheLinesSay) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Reader_lines,
     ::testing::Values(
-        Line_case{"empty file", "", ""},
-        Line_case{"category alone", "<x>\n", "<x>          <-  | \n"},
+        Line_case{"empty file", "", ""}, Line_case{"category alone", "<x>\n", "<x>          <-  | \n"},
         Line_case{"two blank lines", "\n\n", "             <-  |  | \n"},
-        Line_case{"surrounding and repeated white space", "  <a>   b\t\tc  \n",
-                  "<a>          <- b c  | \n"},
+        Line_case{"surrounding and repeated white space", "  <a>   b\t\tc  \n", "<a>          <- b c  | \n"},
         Line_case{"every C white space byte but line feed", "<a>\vb\fc\rd\te f\n",
                   "<a>          <- b c d e f  | \n"},
         Line_case{"same line twice", "<a> b\n<a> b\n", "<a>          <- b  | b  | \n"},
@@ -97,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "<a>          <- b  | e  | \n"},
         Line_case{"NUL first", std::string("\0<a> b\n", 7), "             <-  | \n"},
         Line_case{"255 characters", "<a> " + x251 + "\n", "<a>          <- " + x251 + "  | \n"},
-        Line_case{"255 characters, no final line feed", "<a> " + x251,
-                  "<a>          <- " + x251 + "  | \n"},
+        Line_case{"255 characters, no final line feed", "<a> " + x251, "<a>          <- " + x251 + "  | \n"},
         Line_case{"byte-wise order", "<a> 1\n<Z> 2\n<nouns> 3\n<noun> 4\n\xC3\xA4 5\n<z> 6\n\n",
                   "             <-  | \n"
                   "<Z>          <- 2  | \n"
@@ -175,9 +172,8 @@ TEST(Listing, FlushesAfterEveryCategoryAndWritesNothingForAnEmptyGrammar) {
     Flush_recorder buffer;
     std::ostream os(&buffer);
     os << Grammar{} << Grammar{{"<b>", {{"x"}, {}}}, {"<a>", {{}}}};
-    EXPECT_EQ(buffer.at_flush, (std::vector<std::string>{
-                                   "<a>          <-  | \n",
-                                   "<a>          <-  | \n<b>          <- x  |  | \n"}));
+    EXPECT_EQ(buffer.at_flush, (std::vector<std::string>{"<a>          <-  | \n",
+                                                         "<a>          <-  | \n<b>          <- x  |  | \n"}));
     EXPECT_TRUE(os.good());
 }
 

@@ -17,7 +17,7 @@ struct Outcome {
 
 // `stdout_to` is the shell redirection for standard output; the default keeps it.
 Outcome run_program(const std::string& dir, long second, const std::string& stdout_to = "> out",
-                const std::string& arguments = "") {
+                    const std::string& arguments = "") {
     const std::string command = "cd '" + dir + "' && FAKE_TIME=" + std::to_string(second) +
                                 " LD_PRELOAD='" FAKE_TIME_LIBRARY "' '" GRAMMAR_BINARY "' " + arguments +
                                 " " + stdout_to + " 2> err < /dev/null";

@@ -50,7 +50,8 @@ TEST(Read_grammar, HasNoLineLimitAndUsesALastLineWithoutLineFeed) {
 }
 
 TEST(Read_grammar, KeepsNulAsAWordByte) {
-    EXPECT_EQ(read_text(std::string("<a> b\0c d\n", 10)), (Grammar{{"<a>", {{std::string("b\0c", 3), "d"}}}}));
+    EXPECT_EQ(read_text(std::string("<a> b\0c d\n", 10)),
+              (Grammar{{"<a>", {{std::string("b\0c", 3), "d"}}}}));
 }
 
 TEST(Read_grammar, LeavesTheStreamToTheCallerAndWritesNothing) {

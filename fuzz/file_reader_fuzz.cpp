@@ -1,0 +1,66 @@
+// Any bytes as grammatik.txt: reading, listing and a few sentences must neither
+// crash nor misbehave, whatever the file holds.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "grammar.h"
+
+namespace {
+
+const std::string& scratch_file() {
+    static const std::string path = [] {
+        char name[] = "/tmp/grammar-fuzz-XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0) std::abort();
+        close(fd);
+        return std::string(name);
+    }();
+    return path;
+}
+
+// Swallows the listing and the messages without keeping them.
+std::ostream& discard() {
+    static std::ofstream null("/dev/null");
+    return null;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    {
+        std::ofstream out(scratch_file(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    std::streambuf* out = std::cout.rdbuf(discard().rdbuf());
+    std::streambuf* err = std::cerr.rdbuf(discard().rdbuf());
+    const Grammar g = read_file(scratch_file().c_str());
+    std::cout.rdbuf(out);
+    std::cerr.rdbuf(err);
+
+    for (const auto& [name, alternatives] : g) {
+        if (alternatives.empty()) std::abort();
+        for (const Rule& r : alternatives)
+            for (const std::string& w : r)
+                if (w.empty()) std::abort();
+    }
+
+    std::srand(static_cast<unsigned>(size));
+    for (int i = 0; i < 4; ++i) {
+        try {
+            const std::vector<std::string> sentence = gen_sentence(g);
+            for (const std::string& w : sentence)
+                if (w.empty() || bracketed(w)) std::abort();  // only plain words come out
+        } catch (const std::length_error&) {
+        } catch (const std::logic_error& e) {
+            if (std::string(e.what()) != "empty rule") std::abort();
+        }
+    }
+    return 0;
+}
