@@ -1,53 +1,128 @@
 #include "grammar.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 namespace {
 
 constexpr std::size_t name_width = 12;
-constexpr std::streamsize line_buffer_size = 256;  // 255 characters and the NUL
+constexpr std::size_t longest_line = 255;  // what the line buffer holds before its NUL
 
-// The first word names the category, the rest is one alternative of it.
+// Each category's alternatives as the text of their lines after the name, each
+// ended by a line feed, in file order. Copied out of the file's text so that
+// building a category reads one stretch of memory.
+using Lines_by_category = std::unordered_map<std::string, std::string>;
+
 // A line without words still counts: it belongs to the empty-named category.
-void add_alternative(Grammar& g, Rule entry) {
-    if (entry.empty()) entry.emplace_back();
-    Rule alternative(std::make_move_iterator(entry.begin() + 1), std::make_move_iterator(entry.end()));
-    g[entry.front()].push_back(std::move(alternative));
+void add_line(Lines_by_category& lines, std::string_view line) {
+    const std::string_view name = next_word(line);
+    std::string& alternatives = lines[std::string(name)];
+    alternatives += line;
+    alternatives += '\n';
 }
 
-// Reading stops at a line that does not fit the buffer or at a read error; either
-// way the lines before it stand, and the user hears why the rest was dropped.
-void warn_if_cut_short(const std::istream& in, const char* in_datei, long line_number) {
-    if (in.bad())
-        std::cerr << "Fehler beim Lesen der Datei " << in_datei << " in Zeile " << line_number
-                  << "; sie und alle folgenden Zeilen werden ignoriert\n";
-    else if (!in.eof())
-        std::cerr << "Zeile " << line_number << " der Datei " << in_datei
-                  << " ist laenger als 255 Zeichen; sie und alle folgenden Zeilen werden ignoriert\n";
+// Calls `f` with each line of `text`, without its line feed; a last line needs none.
+template <typename F>
+void for_each_line(std::string_view text, F f) {
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        f(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+}
+
+// Builds one category after the other, in listing order, so that each category's
+// alternatives lie together in memory and are copied and freed in that order.
+Grammar grammar_of(const Lines_by_category& lines) {
+    std::vector<const Lines_by_category::value_type*> categories;
+    categories.reserve(lines.size());
+    for (const auto& category : lines) categories.push_back(&category);
+    std::sort(categories.begin(), categories.end(), [](auto a, auto b) { return a->first < b->first; });
+
+    Grammar ret;
+    std::vector<std::string_view> words;
+    for (const auto* category : categories) {
+        const std::string& text = category->second;
+        Rule_collection& alternatives =
+            ret.emplace_hint(ret.end(), category->first, Rule_collection())->second;
+        alternatives.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+        for_each_line(text, [&](std::string_view rest) {
+            words.clear();
+            for (std::string_view w = next_word(rest); !w.empty(); w = next_word(rest)) words.push_back(w);
+            alternatives.emplace_back(words.begin(), words.end());
+        });
+    }
+    return ret;
+}
+
+void warn_line_too_long(const char* in_datei, long line_number) {
+    std::cerr << "Zeile " << line_number << " der Datei " << in_datei
+              << " ist laenger als 255 Zeichen; sie und alle folgenden Zeilen werden ignoriert\n";
+}
+
+void warn_read_error(const char* in_datei, long line_number) {
+    std::cerr << "Fehler beim Lesen der Datei " << in_datei << " in Zeile " << line_number
+              << "; sie und alle folgenden Zeilen werden ignoriert\n";
+}
+
+// The text of the file up to the first line longer than the line buffer, or up to
+// a read error; such a line and all after it are dropped, and the user hears why.
+// Reading stops right there, so an endless line costs no more than its first bytes.
+std::string accepted_text(std::istream& in, const char* in_datei) {
+    std::string text;
+    std::size_t line_start = 0;  // of the first line not yet ended by a line feed
+    long line_number = 1;
+    char chunk[1 << 16];
+    for (;;) {
+        in.read(chunk, sizeof chunk);
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        for (std::size_t end = text.find('\n', line_start); end != std::string::npos;
+             end = text.find('\n', line_start)) {
+            if (end - line_start > longest_line) break;
+            line_start = end + 1;
+            ++line_number;
+        }
+        if (text.size() - line_start > longest_line) {
+            warn_line_too_long(in_datei, line_number);
+            text.resize(line_start);
+            return text;
+        }
+        if (!in) break;
+    }
+    if (in.bad()) {
+        warn_read_error(in_datei, line_number);
+        text.resize(line_start);
+    }
+    return text;
+}
+
+// The file's text is gone by the time the listing copies the grammar.
+Grammar grammar_from_file(std::istream& in, const char* in_datei) {
+    const std::string text = accepted_text(in, in_datei);
+    Lines_by_category lines;
+    for_each_line(text, [&lines](std::string_view zeile) {
+        add_line(lines, zeile.substr(0, zeile.find('\0')));  // a NUL ends the line's content
+    });
+    return grammar_of(lines);
 }
 
 }  // namespace
 
 Grammar read_file(const char* in_datei) {
-    Grammar ret;
     std::ifstream in(in_datei);
     if (!in) {
         std::cerr << "Fehler beim Oeffnen der Datei " << in_datei << "\n";
-        return ret;
+        return {};
     }
-    char zeile[line_buffer_size];
-    long line_number = 0;
-    while (in.getline(zeile, line_buffer_size)) {
-        ++line_number;
-        add_alternative(ret, split(zeile));  // a NUL ends the line's content
-    }
-    warn_if_cut_short(in, in_datei, line_number + 1);
+    Grammar ret = grammar_from_file(in, in_datei);
     in.close();
     std::cout << ret;
     return ret;
@@ -75,13 +150,17 @@ std::ostream& operator<<(std::ostream& os, Grammar g) {  // NOLINT(performance-u
 }
 
 Grammar read_grammar(std::istream& in) {
-    Grammar ret;
-    std::string line;
-    while (std::getline(in, line)) {
-        Rule entry = split(line);
-        if (!entry.empty()) add_alternative(ret, std::move(entry));
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        text += line;
+        text += '\n';
     }
-    return ret;
+    Lines_by_category lines;
+    for_each_line(text, [&lines](std::string_view line) {
+        std::string_view rest = line;
+        if (!next_word(rest).empty()) add_line(lines, line);  // lines without words add nothing here
+    });
+    return grammar_of(lines);
 }
 
 bool bracketed(const std::string& s) { return s.size() > 1 && s.front() == '<' && s.back() == '>'; }
@@ -100,6 +179,21 @@ namespace {
 // The words of a chosen alternative that are still to be reached.
 using Pending = std::pair<const std::string*, const std::string*>;
 
+// Expansion meets the same words of the grammar again and again, always at the
+// same address; a small direct-mapped memo of their categories spares most of
+// the map look-ups. A collision only costs a look-up.
+using Category_memo = std::array<std::pair<const std::string*, const Rule_collection*>, 512>;
+
+const Rule_collection& category_of(const Grammar& g, const std::string& word, Category_memo& memo) {
+    auto& slot = memo[reinterpret_cast<std::uintptr_t>(&word) / sizeof(std::string) % memo.size()];
+    if (slot.first != &word) {
+        const auto category = g.find(word);
+        if (category == g.end()) throw std::logic_error("empty rule");
+        slot = {&word, &category->second};
+    }
+    return *slot.second;
+}
+
 void check_bound(std::size_t count, std::size_t bound) {
     if (count > bound) throw std::length_error("sentence too long");
 }
@@ -111,6 +205,7 @@ void check_bound(std::size_t count, std::size_t bound) {
 // a finished alternative leaves the stack before its last word is expanded, so a
 // chain of categories needs no stack at all.
 void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>& ret) {
+    Category_memo memo{};
     std::vector<Pending> stack;
     std::size_t pending_words = 0;
     std::size_t expansions = 0;
@@ -120,10 +215,8 @@ void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>
             ret.push_back(*next);
             check_bound(ret.size(), max_sentence_words);
         } else {
-            const auto category = g.find(*next);
-            if (category == g.end()) throw std::logic_error("empty rule");
+            const Rule_collection& c = category_of(g, *next, memo);
             check_bound(++expansions, max_expansions);
-            const Rule_collection& c = category->second;
             const Rule& r = c[static_cast<std::size_t>(nrand(static_cast<int>(c.size())))];
             if (!r.empty()) {
                 stack.emplace_back(r.data(), r.data() + r.size());
@@ -145,22 +238,26 @@ std::vector<std::string> gen_sentence(const Grammar& g) {
     return ret;
 }
 
+void write_sentence(std::ostream& os, const std::vector<std::string>& sentence) {
+    if (sentence.empty()) return;
+    std::size_t length = 1;
+    for (const std::string& word : sentence) length += word.size() + 1;
+    std::string line;
+    line.reserve(length);
+    line += '\n';
+    for (const std::string& word : sentence) {
+        line += word;
+        line += ' ';
+    }
+    os.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
 #ifndef GRAMMAR_NO_MAIN
 
 Grammar gr;
 long sek;
 
 namespace {
-
-void write_sentence(const std::vector<std::string>& sentence) {
-    if (sentence.empty()) return;
-    std::string line = "\n";
-    for (const std::string& word : sentence) {
-        line += word;
-        line += ' ';
-    }
-    std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
-}
 
 // Output that never arrived is a failure, not a success.
 bool output_written() {
@@ -180,7 +277,7 @@ int main() {
         std::srand(static_cast<unsigned>(sek));
         for (int lp = 24; lp > 0; --lp) {
             const std::vector<std::string> sentence = gen_sentence(gr);
-            write_sentence(sentence);
+            write_sentence(std::cout, sentence);
         }
     } catch (const std::exception& e) {
         // Keep every sentence already written before saying what went wrong.

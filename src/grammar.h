@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using Rule = std::vector<std::string>;
@@ -17,12 +18,18 @@ Grammar read_file(const char* in_datei);
 std::ostream& operator<<(std::ostream& os, Grammar g);
 Grammar read_grammar(std::istream& in);
 std::vector<std::string> split(const std::string& s);
+// The first word of `rest`, which is advanced past it; empty when no word is left.
+std::string_view next_word(std::string_view& rest);
 
 // Generation
 std::vector<std::string> gen_sentence(const Grammar& g);
 void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>& ret);
 bool bracketed(const std::string& s);
 int nrand(int n);
+
+// Output of the driver: a line feed, then every word followed by one blank;
+// nothing at all for an empty sentence.
+void write_sentence(std::ostream& os, const std::vector<std::string>& sentence);
 
 // Bounds on the work of one sentence; past any of them generation raises
 // std::length_error("sentence too long") instead of hanging or exhausting memory.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <sstream>
 #include <string>
@@ -27,6 +28,13 @@ TEST(Split, CutsAtCLocaleWhiteSpaceOnly) {
         {"\xA0x\x85 \xFF", {"\xA0x\x85", "\xFF"}},  // no-break space and NEL are bytes like any other
     };
     for (const Split_case& c : cases) EXPECT_EQ(split(c.text), c.words) << ::testing::PrintToString(c.text);
+}
+
+TEST(Split, SeparatesAtExactlyTheBytesIsspaceReports) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string text = std::string("a") + static_cast<char>(byte) + "b";
+        EXPECT_EQ(split(text).size(), std::isspace(byte) ? 2U : 1U) << "byte " << byte;
+    }
 }
 
 Grammar read_text(const std::string& text) {
