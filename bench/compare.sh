@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Times the program side by side with the tools it is measured against:
+#  - on a generated grammar of 1,000,000 lines, against `sort` doing the same job
+#    (read every line, order by first word, write it all);
+#  - on the shipped grammar, against an empty C++ program that includes iostream.
+# Usage: bench/compare.sh [path/to/grammar] [runs]; each figure is the best of the runs.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+program=$(realpath "${1:-$here/../build/default/grammar}")
+runs=${2:-5}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Best wall-clock seconds of $runs runs of the command, output to /dev/null.
+best_of() {
+  local best=
+  for _ in $(seq "$runs"); do
+    local start end t
+    start=$(date +%s.%N)
+    "$@" > /dev/null
+    end=$(date +%s.%N)
+    t=$(echo "$end - $start" | bc -l)
+    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+  done
+  printf '%.4f' "$best"
+}
+
+ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
+
+mkdir "$work/big" "$work/shipped"
+"$here/make_grammar.sh" 1000000 > "$work/big/grammatik.txt"
+cp "$here/../grammatik.txt" "$work/shipped/grammatik.txt"
+
+cd "$work/big"
+program_s=$(best_of "$program")
+sort_s=$(best_of env LC_ALL=C sort --parallel=1 -s -k1,1 grammatik.txt)
+peak_kb=$( { /usr/bin/time -f '%M' "$program" > /dev/null; } 2>&1 | tail -n 1)
+echo "1M-line grammar: program ${program_s}s, sort ${sort_s}s, ratio $(ratio "$program_s" "$sort_s") (target <= 1.5); peak RSS ${peak_kb} KB"
+
+printf '#include <iostream>\nint main() { return 0; }\n' > "$work/empty.cpp"
+c++ -O2 "$work/empty.cpp" -o "$work/empty"
+cd "$work/shipped"
+# Start-up is a matter of milliseconds: time 200 runs in a row.
+many() { for _ in $(seq 200); do "$@"; done; }
+program_s=$(best_of many "$program")
+empty_s=$(best_of many "$work/empty")
+echo "shipped grammar, 200 runs: program ${program_s}s, empty C++ program ${empty_s}s, ratio $(ratio "$program_s" "$empty_s") (target <= 1.2)"

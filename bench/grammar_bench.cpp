@@ -1,0 +1,145 @@
+// Speed of reading, listing and generation on grammars that scale.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "grammar.h"
+
+namespace {
+
+std::ofstream& null_stream() {
+    static std::ofstream null("/dev/null");
+    return null;
+}
+
+// Generated grammar files, made once per size and removed at exit.
+const std::string& grammar_file(long lines) {
+    static std::map<long, std::string> files;
+    static const std::filesystem::path dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "grammar-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        std::atexit([] { std::filesystem::remove_all(dir); });
+        return std::filesystem::path(pattern);
+    }();
+    auto& path = files[lines];
+    if (path.empty()) {
+        path = (dir / ("grammar-" + std::to_string(lines) + ".txt")).string();
+        const std::string command =
+            std::string("'") + MAKE_GRAMMAR + "' " + std::to_string(lines) + " > '" + path + "'";
+        if (std::system(command.c_str()) != 0) std::abort();
+    }
+    return path;
+}
+
+Grammar quiet_read_file(const std::string& path) {
+    std::streambuf* out = std::cout.rdbuf(null_stream().rdbuf());
+    Grammar g = read_file(path.c_str());
+    std::cout.rdbuf(out);
+    return g;
+}
+
+void BM_read_file(benchmark::State& state) {
+    const std::string& path = grammar_file(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(quiet_read_file(path));
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_read_file)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_listing(benchmark::State& state) {
+    const std::string& path = grammar_file(1'000'000);
+    const Grammar g = quiet_read_file(path);
+    for (auto _ : state) null_stream() << g;
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_listing)->Unit(benchmark::kMillisecond);
+
+void count_words(benchmark::State& state, std::size_t words) {
+    state.counters["words/s"] = benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
+}
+
+void BM_gen_shipped(benchmark::State& state) {
+    const Grammar g = quiet_read_file(SHIPPED_GRAMMAR);
+    std::srand(1);
+    std::size_t words = 0;
+    for (auto _ : state) words += gen_sentence(g).size();
+    count_words(state, words);
+}
+BENCHMARK(BM_gen_shipped);
+
+// "<l0>" to "<l19>" each rewrite to two of the next level, "<l20>" is cat or dog:
+// 1,048,576 words a sentence.
+Grammar tree_grammar() {
+    Grammar g = {{"<sentence>", {{"<l0>"}}}, {"<l20>", {{"cat"}, {"dog"}}}};
+    for (int i = 0; i < 20; ++i)
+        g["<l" + std::to_string(i) + ">"] = {Rule(2, "<l" + std::to_string(i + 1) + ">")};
+    return g;
+}
+
+// What the program does with it: 24 sentences, generated and written.
+void BM_gen_tree(benchmark::State& state) {
+    const Grammar g = tree_grammar();
+    std::srand(1);
+    std::size_t words = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 24; ++i) {
+            const std::vector<std::string> sentence = gen_sentence(g);
+            write_sentence(null_stream(), sentence);
+            words += sentence.size();
+        }
+    }
+    count_words(state, words);
+}
+BENCHMARK(BM_gen_tree)->Unit(benchmark::kMillisecond);
+
+// The straightforward way, for comparison: recursion, one map look-up per category
+// reached, every word copied and written with its own stream insertion.
+void expand_recursively(const Grammar& g, const std::string& word, std::vector<std::string>& ret) {
+    if (!bracketed(word)) {
+        ret.push_back(word);
+        return;
+    }
+    const auto category = g.find(word);
+    if (category == g.end()) throw std::logic_error("empty rule");
+    const Rule_collection& c = category->second;
+    for (const std::string& w : c[static_cast<std::size_t>(nrand(static_cast<int>(c.size())))])
+        expand_recursively(g, w, ret);
+}
+
+void BM_gen_tree_recursive_baseline(benchmark::State& state) {
+    const Grammar g = tree_grammar();
+    std::srand(1);
+    std::size_t words = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 24; ++i) {
+            std::vector<std::string> sentence;
+            expand_recursively(g, "<sentence>", sentence);
+            if (!sentence.empty()) {
+                null_stream() << "\n";
+                for (const std::string& w : sentence) null_stream() << w << " ";
+            }
+            words += sentence.size();
+        }
+    }
+    count_words(state, words);
+}
+BENCHMARK(BM_gen_tree_recursive_baseline)->Unit(benchmark::kMillisecond);
+
+void BM_gen_chain(benchmark::State& state) {
+    Grammar g = {{"<sentence>", {{"<c0>"}}}, {"<c100000>", {{"end"}}}};
+    for (int i = 0; i < 100'000; ++i)
+        g["<c" + std::to_string(i) + ">"] = {{"<c" + std::to_string(i + 1) + ">", "w"}};
+    std::srand(1);
+    std::size_t words = 0;
+    for (auto _ : state) words += gen_sentence(g).size();
+    count_words(state, words);
+}
+BENCHMARK(BM_gen_chain)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
