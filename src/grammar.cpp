@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr const char* empty_rule = "empty rule";
+constexpr const char* sentence_too_long = "sentence too long";
 constexpr std::size_t name_width = 12;
 constexpr std::size_t longest_line = 255;  // what the line buffer holds before its NUL
 
@@ -188,14 +190,14 @@ const Rule_collection& category_of(const Grammar& g, const std::string& word, Ca
     auto& slot = memo[reinterpret_cast<std::uintptr_t>(&word) / sizeof(std::string) % memo.size()];
     if (slot.first != &word) {
         const auto category = g.find(word);
-        if (category == g.end()) throw std::logic_error("empty rule");
+        if (category == g.end()) throw std::logic_error(empty_rule);
         slot = {&word, &category->second};
     }
     return *slot.second;
 }
 
 void check_bound(std::size_t count, std::size_t bound) {
-    if (count > bound) throw std::length_error("sentence too long");
+    if (count > bound) throw std::length_error(sentence_too_long);
 }
 
 }  // namespace
@@ -283,6 +285,9 @@ int main() {
         // Keep every sentence already written before saying what went wrong.
         output_written();
         std::cerr << e.what() << '\n';
+        const std::string_view what = e.what();
+        if (what == empty_rule) explain_undefined(std::cerr, gr);
+        if (what == sentence_too_long) explain_runaway(std::cerr, gr);
         return 1;
     }
     return output_written() ? 0 : 1;

@@ -2,6 +2,7 @@
 #ifndef GRAMMAR_H
 #define GRAMMAR_H
 
+#include <cstdint>
 #include <istream>
 #include <map>
 #include <ostream>
@@ -30,6 +31,19 @@ int nrand(int n);
 // Output of the driver: a line feed, then every word followed by one blank;
 // nothing at all for an empty sentence.
 void write_sentence(std::ostream& os, const std::vector<std::string>& sentence);
+
+// Diagnosis of a failed generation
+// Each bracketed word that an alternative uses but no category defines (and
+// "<sentence>" when it is missing), with the categories that use it.
+std::map<std::string, std::vector<std::string>> undefined_categories(const Grammar& g);
+// The fewest words each category can expand to; never_ends where no draws end it.
+constexpr std::size_t never_ends = SIZE_MAX;
+std::map<std::string, std::size_t> min_expansions(const Grammar& g);
+// Bracketed categories that can reach themselves, in the grammar's order.
+std::vector<std::string> recursive_categories(const Grammar& g);
+// The lines that follow "empty rule" and "sentence too long" on standard error.
+void explain_undefined(std::ostream& os, const Grammar& g);
+void explain_runaway(std::ostream& os, const Grammar& g);
 
 // Bounds on the work of one sentence; past any of them generation raises
 // std::length_error("sentence too long") instead of hanging or exhausting memory.

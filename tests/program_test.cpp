@@ -122,17 +122,20 @@ INSTANTIATE_TEST_SUITE_P(
         Run_case{"one word", "<sentence> w\n", "<sentence>   <- w  | \n" + repeat("\nw ", 24), "", 0},
         Run_case{"empty sentences", "<sentence>\n", "<sentence>   <-  | \n", "", 0},
         Run_case{"missing file", std::nullopt, "",
-                 "Fehler beim Oeffnen der Datei grammatik.txt\nempty rule\n", 1},
-        Run_case{"no start category", "<noun> cat\n", "<noun>       <- cat  | \n", "empty rule\n", 1},
+                 "Fehler beim Oeffnen der Datei grammatik.txt\nempty rule\n"
+                 "Kategorie <sentence> ist nicht definiert (Startkategorie)\n",
+                 1},
+        Run_case{"no start category", "<noun> cat\n", "<noun>       <- cat  | \n",
+                 "empty rule\nKategorie <sentence> ist nicht definiert (Startkategorie)\n", 1},
         Run_case{"undefined category", "<sentence> a <oops>\n", "<sentence>   <- a <oops>  | \n",
-                 "empty rule\n", 1},
+                 "empty rule\nKategorie <oops> ist nicht definiert (benutzt in <sentence>)\n", 1},
         Run_case{"long line", "<sentence> w\n<x> y\n" + std::string(256, 'z') + "\n<sentence> v\n",
                  "<sentence>   <- w  | \n<x>          <- y  | \n" + repeat("\nw ", 24),
                  "Zeile 3 der Datei grammatik.txt ist laenger als 255 Zeichen; sie und alle folgenden "
                  "Zeilen werden ignoriert\n",
                  0},
         Run_case{"runaway", "<sentence> <sentence> a\n", "<sentence>   <- <sentence> a  | \n",
-                 "sentence too long\n", 1}),
+                 "sentence too long\nKategorie <sentence> kann nie enden\n", 1}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name)
@@ -149,7 +152,18 @@ TEST_F(Program, FailureKeepsTheSentencesWrittenBeforeIt) {
     while (!fails || sentences.size() < 20);
     const Outcome r = run(second);
     EXPECT_EQ(r.out, listing + sentences);
-    EXPECT_EQ(r.err, "empty rule\n");
+    EXPECT_EQ(r.err, "empty rule\nKategorie <oops> ist nicht definiert (benutzt in <sentence>)\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Program, GrowthOnAverageIsToldApartFromCategoriesThatCannotEnd) {
+    const auto [g, listing] = ship("<sentence> <x>\n<x> a\n<x> <x> <x> <x>\n<y> <y>\n<y> q\n");
+    const Outcome r = run(3);
+    EXPECT_EQ(r.out.substr(0, listing.size()), listing);
+    EXPECT_EQ(r.err,
+              "sentence too long\n"
+              "Jede Kategorie kann enden; der Satz wurde durch Zufall oder durch Wachstum im Mittel zu lang\n"
+              "Rekursive Kategorien: <x>, <y>\n");
     EXPECT_EQ(r.status, 1);
 }
 

@@ -1,0 +1,210 @@
+// What to tell the writer of a grammar when generation fails: which categories
+// are missing, which can never finish, which are recursive.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <queue>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "grammar.h"
+
+namespace {
+
+// Category names by position in the grammar's order, and the way back.
+std::unordered_map<std::string_view, std::size_t> positions_of(const Grammar& g) {
+    std::unordered_map<std::string_view, std::size_t> position;
+    for (const auto& [name, alternatives] : g) position.emplace(name, position.size());
+    return position;
+}
+
+// For each category, the categories its alternatives name, once per occurrence.
+std::vector<std::vector<std::size_t>> successors_of(const Grammar& g) {
+    const auto position = positions_of(g);
+    std::vector<std::vector<std::size_t>> successors;
+    for (const auto& [name, alternatives] : g) {
+        successors.emplace_back();
+        for (const Rule& r : alternatives)
+            for (const std::string& w : r) {
+                const auto found = position.find(w);
+                if (bracketed(w) && found != position.end()) successors.back().push_back(found->second);
+            }
+    }
+    return successors;
+}
+
+std::size_t saturating_add(std::size_t a, std::size_t b) {
+    return a < never_ends - 1 - b ? a + b : never_ends - 1;
+}
+
+}  // namespace
+
+std::map<std::string, std::vector<std::string>> undefined_categories(const Grammar& g) {
+    std::map<std::string, std::set<std::string>> users;
+    for (const auto& [name, alternatives] : g)
+        for (const Rule& r : alternatives)
+            for (const std::string& w : r)
+                if (bracketed(w) && g.count(w) == 0) users[w].insert(name);
+    if (g.count("<sentence>") == 0) users["<sentence>"];
+    std::map<std::string, std::vector<std::string>> ret;
+    for (const auto& [word, names] : users) ret[word].assign(names.begin(), names.end());
+    return ret;
+}
+
+namespace {
+
+// Per alternative: its category, its plain words, and its category words not yet
+// settled (a word without a category stays unsettled for good); per category:
+// the alternatives that name it, once per occurrence.
+void describe_alternatives(const Grammar& g, std::vector<std::size_t>& owner,
+                           std::vector<std::size_t>& length, std::vector<std::size_t>& unsettled,
+                           std::vector<std::vector<std::size_t>>& used_by) {
+    const auto position = positions_of(g);
+    used_by.assign(g.size(), {});
+    for (const auto& [name, alternatives] : g) {
+        for (const Rule& r : alternatives) {
+            const std::size_t a = owner.size();
+            owner.push_back(position.at(name));
+            length.push_back(0);
+            unsettled.push_back(0);
+            for (const std::string& w : r) {
+                const auto found = position.find(w);
+                if (!bracketed(w)) {
+                    ++length[a];
+                } else if (++unsettled[a]; found != position.end()) {
+                    used_by[found->second].push_back(a);
+                }
+            }
+        }
+    }
+}
+
+// Takes the component whose first category is `root` off the stack; its categories
+// are on a cycle when there are several of them, or when `root` names itself.
+void close_component(std::size_t root, const std::vector<std::size_t>& root_successors,
+                     std::vector<std::size_t>& component, std::vector<bool>& on_stack,
+                     std::vector<bool>& cyclic) {
+    const bool cycle = component.back() != root || std::find(root_successors.begin(), root_successors.end(),
+                                                             root) != root_successors.end();
+    std::size_t w = 0;
+    do {
+        w = component.back();
+        component.pop_back();
+        on_stack[w] = false;
+        cyclic[w] = cycle;
+    } while (w != root);
+}
+
+// Tarjan's strongly connected components, walked with a stack of its own (a
+// grammar may chain thousands of categories): the categories on a cycle.
+std::vector<bool> on_a_cycle(const std::vector<std::vector<std::size_t>>& successors) {
+    constexpr std::size_t unvisited = SIZE_MAX;
+    const std::size_t n = successors.size();
+    std::vector<std::size_t> index(n, unvisited);
+    std::vector<std::size_t> low(n, 0);
+    std::vector<bool> on_stack(n, false);
+    std::vector<bool> cyclic(n, false);
+    std::vector<std::size_t> component;
+    std::vector<std::pair<std::size_t, std::size_t>> walk;  // category, next successor to look at
+    std::size_t next_index = 0;
+    for (std::size_t root = 0; root < n; ++root) {
+        if (index[root] == unvisited) walk.emplace_back(root, 0);
+        while (!walk.empty()) {
+            const auto [v, edge] = walk.back();
+            if (edge == 0) {
+                index[v] = low[v] = next_index++;
+                component.push_back(v);
+                on_stack[v] = true;
+            }
+            if (edge < successors[v].size()) {
+                const std::size_t w = successors[v][edge];
+                ++walk.back().second;
+                if (index[w] == unvisited) walk.emplace_back(w, 0);
+                if (on_stack[w]) low[v] = std::min(low[v], index[w]);
+                continue;
+            }
+            walk.pop_back();
+            if (!walk.empty()) low[walk.back().first] = std::min(low[walk.back().first], low[v]);
+            if (low[v] == index[v]) close_component(v, successors[v], component, on_stack, cyclic);
+        }
+    }
+    return cyclic;
+}
+
+}  // namespace
+
+// The least number of words each category can expand to, found the way shortest
+// paths are: a category is settled once the cheapest of its alternatives whose
+// categories are all settled is the cheapest of all that remain.
+std::map<std::string, std::size_t> min_expansions(const Grammar& g) {
+    std::vector<std::size_t> owner, length, unsettled;  // NOLINT(readability-isolate-declaration)
+    std::vector<std::vector<std::size_t>> used_by;
+    describe_alternatives(g, owner, length, unsettled, used_by);
+
+    using Candidate = std::pair<std::size_t, std::size_t>;  // length, category
+    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> candidates;
+    for (std::size_t a = 0; a < owner.size(); ++a)
+        if (unsettled[a] == 0) candidates.emplace(length[a], owner[a]);
+    std::vector<std::size_t> least(g.size(), never_ends);
+    while (!candidates.empty()) {
+        const auto [words, category] = candidates.top();
+        candidates.pop();
+        if (least[category] != never_ends) continue;
+        least[category] = words;
+        for (const std::size_t a : used_by[category]) {
+            length[a] = saturating_add(length[a], words);
+            if (--unsettled[a] == 0) candidates.emplace(length[a], owner[a]);
+        }
+    }
+
+    std::map<std::string, std::size_t> ret;
+    auto settled = least.begin();
+    for (const auto& [name, alternatives] : g) ret.emplace_hint(ret.end(), name, *settled++);
+    return ret;
+}
+
+std::vector<std::string> recursive_categories(const Grammar& g) {
+    const std::vector<bool> cyclic = on_a_cycle(successors_of(g));
+    std::vector<std::string> ret;
+    auto on_cycle = cyclic.begin();
+    for (const auto& [name, alternatives] : g)
+        if (*on_cycle++ && bracketed(name)) ret.push_back(name);
+    return ret;
+}
+
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string ret;
+    for (const std::string& name : names) ret += (ret.empty() ? "" : ", ") + name;
+    return ret;
+}
+
+}  // namespace
+
+void explain_undefined(std::ostream& os, const Grammar& g) {
+    for (const auto& [word, users] : undefined_categories(g)) {
+        os << "Kategorie " << word << " ist nicht definiert (";
+        if (word == "<sentence>") os << "Startkategorie" << (users.empty() ? "" : ", ");
+        if (!users.empty()) os << "benutzt in " << joined(users);
+        os << ")\n";
+    }
+}
+
+void explain_runaway(std::ostream& os, const Grammar& g) {
+    bool all_can_end = true;
+    for (const auto& [name, words] : min_expansions(g)) {
+        if (words != never_ends || !bracketed(name)) continue;
+        os << "Kategorie " << name << " kann nie enden\n";
+        all_can_end = false;
+    }
+    if (!all_can_end) return;
+    const std::vector<std::string> recursive = recursive_categories(g);
+    os << "Jede Kategorie kann enden; der Satz wurde durch Zufall oder durch Wachstum im Mittel zu lang\n"
+       << "Rekursive Kategorien: " << (recursive.empty() ? "keine" : joined(recursive)) << "\n";
+}
