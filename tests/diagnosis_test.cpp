@@ -62,12 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "noun <never-looked-at>\n",
                        "Kategorie <never-looked-at> ist nicht definiert (benutzt in noun)\n",
                        all_can_end + "Rekursive Kategorien: <noun>\n"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (c == ' ') c = '_';
-        return name;
-    });
+    case_name);
 
 TEST(Min_expansions, CountsTheCheapestWords) {
     const Grammar g = grammar_of_text(

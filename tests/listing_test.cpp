@@ -111,12 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         Line_case{"brackets mean nothing to the reader", "noun cat\n> <\n",
                   ">            <- <  | \n"
                   "noun         <- cat  | \n"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    case_name);
 
 TEST_F(Reader, LineOf256CharactersEndsTheReadingWithAWarning) {
     const Read_result r = read("<a> b\n<a> " + x252 + "\n<a> c\n");

@@ -136,12 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         Run_case{"runaway", "<sentence> <sentence> a\n", "<sentence>   <- <sentence> a  | \n",
                  "sentence too long\nKategorie <sentence> kann nie enden\n", 1}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (c == ' ') c = '_';
-        return name;
-    });
+    case_name);
 
 TEST_F(Program, FailureKeepsTheSentencesWrittenBeforeIt) {
     const auto [g, listing] = ship("<sentence> ok\n<sentence> fine\n<sentence> <oops>\n");

@@ -3,6 +3,7 @@
 #ifndef TEST_SUPPORT_H
 #define TEST_SUPPORT_H
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,14 @@ struct Captured_streams {
         std::cout.rdbuf(old_out);
         std::cerr.rdbuf(old_err);
     }
+};
+
+// Names a parameterised test after its case's `what`, in the letters gtest allows.
+inline const auto case_name = [](const auto& info) {
+    std::string name = info.param.what;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
 };
 
 // The generator written the obvious recursive way, drawing from rand() in the
