@@ -211,11 +211,13 @@ void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>
     std::vector<Pending> stack;
     std::size_t pending_words = 0;
     std::size_t expansions = 0;
+    std::size_t characters = 0;
     const std::string* next = &word;
     for (;;) {
         if (!bracketed(*next)) {
             ret.push_back(*next);
             check_bound(ret.size(), max_sentence_words);
+            check_bound(characters += next->size(), max_sentence_characters);
         } else {
             const Rule_collection& c = category_of(g, *next, memo);
             check_bound(++expansions, max_expansions);

@@ -52,7 +52,8 @@ void explain_runaway(std::ostream& os, const Grammar& g);
 #define GRAMMAR_BOUND_DIVISOR 1
 #endif
 constexpr std::size_t max_expansions = 20'000'000 / GRAMMAR_BOUND_DIVISOR;    // categories expanded
-constexpr std::size_t max_pending_words = 4'000'000 / GRAMMAR_BOUND_DIVISOR;  // chosen, not yet reached
-constexpr std::size_t max_sentence_words = 10'000'000 / GRAMMAR_BOUND_DIVISOR;
+constexpr std::size_t max_pending_words = 2'000'000 / GRAMMAR_BOUND_DIVISOR;  // chosen, not yet reached
+constexpr std::size_t max_sentence_words = 4'000'000 / GRAMMAR_BOUND_DIVISOR;
+constexpr std::size_t max_sentence_characters = 128'000'000 / GRAMMAR_BOUND_DIVISOR;  // of its words
 
 #endif

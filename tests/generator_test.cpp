@@ -157,6 +157,7 @@ TEST(Generator, RunawayGrammarsHitTheBound) {
         {"<sentence>", "a"},
         {"a", "<sentence>", "<sentence>"},
         {"<e>", "<sentence>", "<e>"},
+        {std::string(200, 'x'), "<sentence>"},  // stopped by its characters before its words
     };
     for (const Rule& alternative : runaway) {
         const Grammar g = {{"<sentence>", {alternative}}, {"<e>", {{}}}};
