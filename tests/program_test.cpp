@@ -1,5 +1,6 @@
 // Runs the built program in a scratch folder and compares every byte it writes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -160,6 +161,30 @@ TEST_F(Program, GrowthOnAverageIsToldApartFromCategoriesThatCannotEnd) {
               "Jede Kategorie kann enden; der Satz wurde durch Zufall oder durch Wachstum im Mittel zu lang\n"
               "Rekursive Kategorien: <x>, <y>\n");
     EXPECT_EQ(r.status, 1);
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST_F(Program, RunawayGrammarsStopWithinTheirBounds) {
+    const std::string twenty = "<sentence>" + repeat(" <sentence>", 20) + "\n";
+    for (const std::string& text :
+         {std::string("<sentence> <sentence>\n"), std::string("<sentence> a <sentence>\n"),
+          std::string("<sentence> <sentence> <sentence>\n"), twenty}) {
+        const auto [g, listing] = ship(text);
+        const Outcome r = run();
+        EXPECT_EQ(r.out, listing) << text;
+        EXPECT_EQ(r.err, "sentence too long\nKategorie <sentence> kann nie enden\n") << text;
+        EXPECT_EQ(r.status, 1) << text;
+    }
+#ifndef UNDER_ADDRESS_SANITIZER  // its shadow memory would count too
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 512L * 1024) << "KB at the peak of the largest run so far";
+#endif
 }
 
 TEST_F(Program, OutputThatCannotBeWrittenIsAFailure) {
