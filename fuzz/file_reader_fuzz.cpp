@@ -1,5 +1,5 @@
-// Any bytes as grammatik.txt: reading, listing and a few sentences must neither
-// crash nor misbehave, whatever the file holds.
+// Any bytes as grammatik.txt: reading, listing, a few sentences and what is said
+// when they fail must neither crash nor misbehave, whatever the file holds.
 #include <unistd.h>
 
 #include <cstdint>
@@ -58,8 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const std::string& w : sentence)
                 if (w.empty() || bracketed(w)) std::abort();  // only plain words come out
         } catch (const std::length_error&) {
+            explain_runaway(discard(), g);
         } catch (const std::logic_error& e) {
             if (std::string(e.what()) != "empty rule") std::abort();
+            if (undefined_categories(g).empty()) std::abort();  // something must be to blame
+            explain_undefined(discard(), g);
         }
     }
     return 0;
