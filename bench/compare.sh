@@ -45,3 +45,15 @@ many() { for _ in $(seq 200); do "$@"; done; }
 program_s=$(best_of many "$program")
 empty_s=$(best_of many "$work/empty")
 echo "shipped grammar, 200 runs: program ${program_s}s, empty C++ program ${empty_s}s, ratio $(ratio "$program_s" "$empty_s") (target <= 1.2)"
+
+bench="$here/../build/default/bench/grammar_bench"
+if [ -x "$bench" ]; then
+  # 24 sentences of the 21-level tree, generated and written, against the plain recursive build.
+  "$bench" --benchmark_filter='BM_gen_tree' --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv 2> /dev/null | awk -F, '
+      /_min"?,/ || /_median"?,/ { gsub(/"/, "", $1); t[$1] = $3 }
+      END {
+        ours = t["BM_gen_tree_median"]; plain = t["BM_gen_tree_recursive_baseline_median"];
+        printf "tree grammar, 24 sentences (median of 3): program %.0f ms (%.1f ns a word), recursive build %.0f ms, ratio %.2f (target <= 0.5)\n",
+               ours, ours * 1e6 / (24 * 1048576), plain, ours / plain }'
+fi
