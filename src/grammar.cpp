@@ -200,6 +200,15 @@ void check_bound(std::size_t count, std::size_t bound) {
     if (count > bound) throw std::length_error(sentence_too_long);
 }
 
+// Appends copies of the words at `words`; the sentence is allocated at its final
+// size, because growing a vector of strings word by word moves every word again
+// and again and, for long sentences, has each new block faulted in page by page.
+void append_words(std::vector<std::string>& ret, const std::vector<const std::string*>& words) {
+    const std::size_t needed = ret.size() + words.size();
+    if (needed > ret.capacity()) ret.reserve(std::max(needed, 2 * ret.size()));
+    for (const std::string* word : words) ret.push_back(*word);
+}
+
 }  // namespace
 
 // Depth-first, left to right, drawing for each category the moment it is reached.
@@ -209,14 +218,18 @@ void check_bound(std::size_t count, std::size_t bound) {
 void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>& ret) {
     Category_memo memo{};
     std::vector<Pending> stack;
+    // The words reached, as pointers into the grammar; kept from call to call so
+    // that its memory is not handed back and faulted in again for every sentence.
+    thread_local std::vector<const std::string*> words;
+    words.clear();
     std::size_t pending_words = 0;
     std::size_t expansions = 0;
     std::size_t characters = 0;
     const std::string* next = &word;
     for (;;) {
         if (!bracketed(*next)) {
-            ret.push_back(*next);
-            check_bound(ret.size(), max_sentence_words);
+            words.push_back(next);
+            check_bound(words.size(), max_sentence_words);
             check_bound(characters += next->size(), max_sentence_characters);
         } else {
             const Rule_collection& c = category_of(g, *next, memo);
@@ -228,12 +241,13 @@ void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>
                 check_bound(pending_words, max_pending_words);
             }
         }
-        if (stack.empty()) return;
+        if (stack.empty()) break;
         Pending& top = stack.back();
         next = top.first++;
         --pending_words;
         if (top.first == top.second) stack.pop_back();
     }
+    append_words(ret, words);
 }
 
 std::vector<std::string> gen_sentence(const Grammar& g) {
@@ -244,12 +258,16 @@ std::vector<std::string> gen_sentence(const Grammar& g) {
 
 void write_sentence(std::ostream& os, const std::vector<std::string>& sentence) {
     if (sentence.empty()) return;
-    std::size_t length = 1;
-    for (const std::string& word : sentence) length += word.size() + 1;
+    // Gathered in a cache-sized piece at a time: one stream call per piece, not per word.
+    constexpr std::size_t piece = 1 << 16;
     std::string line;
-    line.reserve(length);
+    line.reserve(piece);
     line += '\n';
     for (const std::string& word : sentence) {
+        if (line.size() + word.size() >= piece) {
+            os.write(line.data(), static_cast<std::streamsize>(line.size()));
+            line.clear();
+        }
         line += word;
         line += ' ';
     }
