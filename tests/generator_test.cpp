@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -167,6 +168,20 @@ TEST(Generator, RunawayGrammarsHitTheBound) {
         } catch (const std::length_error& e) {
             EXPECT_STREQ(e.what(), "sentence too long");
         }
+    }
+}
+
+TEST(WriteSentence, LineFeedThenEveryWordWithABlankAcrossAnyLength) {
+    std::vector<Rule> sentences = {{}, {"one"}, {"a", "", "b"}, {std::string(100'000, 'x'), "y"}};
+    Rule many;  // long enough to be written in several pieces, of uneven words
+    for (int i = 0; i < 50'000; ++i) many.push_back(std::string(static_cast<std::size_t>(i % 7), 'w') + "z");
+    sentences.push_back(many);
+    for (const Rule& sentence : sentences) {
+        std::string expected = sentence.empty() ? "" : "\n";
+        for (const std::string& word : sentence) expected += word + " ";
+        std::ostringstream os;
+        write_sentence(os, sentence);
+        EXPECT_EQ(os.str(), expected) << sentence.size() << " words";
     }
 }
 
