@@ -75,42 +75,37 @@ void warn_read_error(const char* in_datei, long line_number) {
               << "; sie und alle folgenden Zeilen werden ignoriert\n";
 }
 
-// The text of the file up to the first line longer than the line buffer, or up to
-// a read error; such a line and all after it are dropped, and the user hears why.
-// Reading stops right there, so an endless line costs no more than its first bytes.
-std::string accepted_text(std::istream& in, const char* in_datei) {
-    std::string text;
-    std::size_t line_start = 0;  // of the first line not yet ended by a line feed
+// Calls `f` with each line of the file, without its line feed, up to the first line
+// longer than the line buffer or up to a read error; such a line and all after it
+// are dropped, and the user hears why. The file is taken a piece at a time, so
+// no copy of its whole text is ever held, and an endless line costs no more than
+// its first bytes.
+template <typename F>
+void for_each_accepted_line(std::istream& in, const char* in_datei, F f) {
+    std::string pending;  // read, but not yet ended by a line feed
     long line_number = 1;
     char chunk[1 << 16];
     for (;;) {
         in.read(chunk, sizeof chunk);
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-        for (std::size_t end = text.find('\n', line_start); end != std::string::npos;
-             end = text.find('\n', line_start)) {
-            if (end - line_start > longest_line) break;
-            line_start = end + 1;
+        pending.append(chunk, static_cast<std::size_t>(in.gcount()));
+        std::string_view rest = pending;
+        for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+            if (end > longest_line) return warn_line_too_long(in_datei, line_number);
+            f(rest.substr(0, end));
+            rest.remove_prefix(end + 1);
             ++line_number;
         }
-        if (text.size() - line_start > longest_line) {
-            warn_line_too_long(in_datei, line_number);
-            text.resize(line_start);
-            return text;
-        }
+        if (rest.size() > longest_line) return warn_line_too_long(in_datei, line_number);
+        pending.erase(0, pending.size() - rest.size());
         if (!in) break;
     }
-    if (in.bad()) {
-        warn_read_error(in_datei, line_number);
-        text.resize(line_start);
-    }
-    return text;
+    if (in.bad()) return warn_read_error(in_datei, line_number);
+    if (!pending.empty()) f(pending);
 }
 
-// The file's text is gone by the time the listing copies the grammar.
 Grammar grammar_from_file(std::istream& in, const char* in_datei) {
-    const std::string text = accepted_text(in, in_datei);
     Lines_by_category lines;
-    for_each_line(text, [&lines](std::string_view zeile) {
+    for_each_accepted_line(in, in_datei, [&lines](std::string_view zeile) {
         add_line(lines, zeile.substr(0, zeile.find('\0')));  // a NUL ends the line's content
     });
     return grammar_of(lines);

@@ -133,6 +133,32 @@ TEST_F(Reader, LongFirstLineLeavesAnEmptyGrammar) {
     EXPECT_TRUE(r.grammar.empty());
 }
 
+// Files far larger than one read, with lines of every length up to 255 falling
+// across the places where one read ends and the next begins.
+TEST_F(Reader, LargeFilesReadLikeTheirText) {
+    std::string text;
+    for (int i = 0; text.size() < 300'000; ++i)
+        text +=
+            "<c" + std::to_string(i % 97) + "> " + std::string(static_cast<std::size_t>(i % 250), 'w') + "\n";
+    std::istringstream in(text);
+    const Grammar expected = read_grammar(in);
+    const Read_result r = read(text);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.grammar, expected);
+    text.pop_back();  // a last line without line feed
+    EXPECT_EQ(read(text).grammar, expected);
+}
+
+TEST_F(Reader, LongLineBeyondTheFirstReadIsFoundWithItsNumber) {
+    std::string text;
+    int lines = 0;
+    for (; text.size() < 70'000; ++lines) text += "<a> " + std::string(200, 'b') + "\n";
+    const Read_result r = read(text + "<a> " + x252 + "\n<a> c\n");
+    EXPECT_EQ(r.err, cut_warning(lines + 1));
+    ASSERT_EQ(r.grammar.size(), 1U);
+    EXPECT_EQ(r.grammar.at("<a>").size(), static_cast<std::size_t>(lines));
+}
+
 TEST_F(Reader, MissingFileIsReportedAndGivesNothing) {
     Captured_streams streams;
     const Grammar g = read_file((path + ".missing").c_str());
