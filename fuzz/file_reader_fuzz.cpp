@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +32,16 @@ std::ostream& discard() {
     return null;
 }
 
+// Text that both readers must read alike: no NUL, no line without words, no line
+// longer than 255 characters.
+bool plain_text(const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() > 255 || line.find('\0') != std::string::npos || split(line).empty()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,6 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Grammar g = read_file(scratch_file().c_str());
     std::cout.rdbuf(out);
     std::cerr.rdbuf(err);
+
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (plain_text(text)) {
+        std::istringstream in(text);
+        if (read_grammar(in) != g) std::abort();
+    }
 
     for (const auto& [name, alternatives] : g) {
         if (alternatives.empty()) std::abort();

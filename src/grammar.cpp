@@ -18,6 +18,13 @@ constexpr const char* sentence_too_long = "sentence too long";
 constexpr std::size_t name_width = 12;
 constexpr std::size_t longest_line = 255;  // what the line buffer holds before its NUL
 
+// How much of the file one read takes. Fuzzing builds take little, so that short
+// inputs have lines that run from one read into the next.
+#ifndef GRAMMAR_READ_CHUNK
+#define GRAMMAR_READ_CHUNK (1 << 16)
+#endif
+constexpr std::size_t read_chunk = GRAMMAR_READ_CHUNK;
+
 // Each category's alternatives as the text of their lines after the name, each
 // ended by a line feed, in file order. Copied out of the file's text so that
 // building a category reads one stretch of memory.
@@ -77,14 +84,14 @@ void warn_read_error(const char* in_datei, long line_number) {
 
 // Calls `f` with each line of the file, without its line feed, up to the first line
 // longer than the line buffer or up to a read error; such a line and all after it
-// are dropped, and the user hears why. The file is taken a piece at a time, so
+// are dropped, and the user hears why. The file is taken a chunk at a time, so
 // no copy of its whole text is ever held, and an endless line costs no more than
 // its first bytes.
 template <typename F>
 void for_each_accepted_line(std::istream& in, const char* in_datei, F f) {
     std::string pending;  // read, but not yet ended by a line feed
     long line_number = 1;
-    char chunk[1 << 16];
+    char chunk[read_chunk];
     for (;;) {
         in.read(chunk, sizeof chunk);
         pending.append(chunk, static_cast<std::size_t>(in.gcount()));
