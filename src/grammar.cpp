@@ -26,8 +26,8 @@ constexpr std::size_t longest_line = 255;  // what the line buffer holds before 
 constexpr std::size_t read_chunk = GRAMMAR_READ_CHUNK;
 
 // Each category's alternatives as the text of their lines after the name, each
-// ended by a line feed, in file order. Copied out of the file's text so that
-// building a category reads one stretch of memory.
+// ended by a line feed, in file order. Copied out of the lines as they are read so
+// that building a category reads one stretch of memory.
 using Lines_by_category = std::unordered_map<std::string, std::string>;
 
 // A line without words still counts: it belongs to the empty-named category.
@@ -154,16 +154,11 @@ std::ostream& operator<<(std::ostream& os, Grammar g) {  // NOLINT(performance-u
 }
 
 Grammar read_grammar(std::istream& in) {
-    std::string text;
-    for (std::string line; std::getline(in, line);) {
-        text += line;
-        text += '\n';
-    }
     Lines_by_category lines;
-    for_each_line(text, [&lines](std::string_view line) {
+    for (std::string line; std::getline(in, line);) {
         std::string_view rest = line;
         if (!next_word(rest).empty()) add_line(lines, line);  // lines without words add nothing here
-    });
+    }
     return grammar_of(lines);
 }
 
