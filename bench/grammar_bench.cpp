@@ -80,19 +80,25 @@ Grammar tree_grammar() {
     return g;
 }
 
-// What the program does with it: 24 sentences, generated and written.
-void BM_gen_tree(benchmark::State& state) {
+// 24 sentences of the tree grammar, each made and written by `sentence`, which
+// returns its number of words; the same draws for every way of making them.
+template <typename F>
+void run_tree(benchmark::State& state, F sentence) {
     const Grammar g = tree_grammar();
     std::srand(1);
     std::size_t words = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < 24; ++i) {
-            const std::vector<std::string> sentence = gen_sentence(g);
-            write_sentence(null_stream(), sentence);
-            words += sentence.size();
-        }
-    }
+    for (auto _ : state)
+        for (int i = 0; i < 24; ++i) words += sentence(g);
     count_words(state, words);
+}
+
+// What the program does with it.
+void BM_gen_tree(benchmark::State& state) {
+    run_tree(state, [](const Grammar& g) {
+        const std::vector<std::string> sentence = gen_sentence(g);
+        write_sentence(null_stream(), sentence);
+        return sentence.size();
+    });
 }
 BENCHMARK(BM_gen_tree)->Unit(benchmark::kMillisecond);
 
@@ -111,21 +117,15 @@ void expand_recursively(const Grammar& g, const std::string& word, std::vector<s
 }
 
 void BM_gen_tree_recursive_baseline(benchmark::State& state) {
-    const Grammar g = tree_grammar();
-    std::srand(1);
-    std::size_t words = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < 24; ++i) {
-            std::vector<std::string> sentence;
-            expand_recursively(g, "<sentence>", sentence);
-            if (!sentence.empty()) {
-                null_stream() << "\n";
-                for (const std::string& w : sentence) null_stream() << w << " ";
-            }
-            words += sentence.size();
+    run_tree(state, [](const Grammar& g) {
+        std::vector<std::string> sentence;
+        expand_recursively(g, "<sentence>", sentence);
+        if (!sentence.empty()) {
+            null_stream() << "\n";
+            for (const std::string& w : sentence) null_stream() << w << " ";
         }
-    }
-    count_words(state, words);
+        return sentence.size();
+    });
 }
 BENCHMARK(BM_gen_tree_recursive_baseline)->Unit(benchmark::kMillisecond);
 
