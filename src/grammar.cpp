@@ -1,5 +1,7 @@
 #include "grammar.h"
 
+#include "file_lines.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -16,14 +18,6 @@ namespace {
 constexpr const char* empty_rule = "empty rule";
 constexpr const char* sentence_too_long = "sentence too long";
 constexpr std::size_t name_width = 12;
-constexpr std::size_t longest_line = 255;  // what the line buffer holds before its NUL
-
-// How much of the file one read takes. Fuzzing builds take little, so that short
-// inputs have lines that run from one read into the next.
-#ifndef GRAMMAR_READ_CHUNK
-#define GRAMMAR_READ_CHUNK (1 << 16)
-#endif
-constexpr std::size_t read_chunk = GRAMMAR_READ_CHUNK;
 
 // Each category's alternatives as the text of their lines after the name, each
 // ended by a line feed, in file order. Copied out of the lines as they are read so
@@ -82,39 +76,12 @@ void warn_read_error(const char* in_datei, long line_number) {
               << "; sie und alle folgenden Zeilen werden ignoriert\n";
 }
 
-// Calls `f` with each line of the file, without its line feed, up to the first line
-// longer than the line buffer or up to a read error; such a line and all after it
-// are dropped, and the user hears why. The file is taken a chunk at a time, so
-// no copy of its whole text is ever held, and an endless line costs no more than
-// its first bytes.
-template <typename F>
-void for_each_accepted_line(std::istream& in, const char* in_datei, F f) {
-    std::string pending;  // read, but not yet ended by a line feed
-    long line_number = 1;
-    char chunk[read_chunk];
-    for (;;) {
-        in.read(chunk, sizeof chunk);
-        pending.append(chunk, static_cast<std::size_t>(in.gcount()));
-        std::string_view rest = pending;
-        for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
-            if (end > longest_line) return warn_line_too_long(in_datei, line_number);
-            f(rest.substr(0, end));
-            rest.remove_prefix(end + 1);
-            ++line_number;
-        }
-        if (rest.size() > longest_line) return warn_line_too_long(in_datei, line_number);
-        pending.erase(0, pending.size() - rest.size());
-        if (!in) break;
-    }
-    if (in.bad()) return warn_read_error(in_datei, line_number);
-    if (!pending.empty()) f(pending);
-}
-
 Grammar grammar_from_file(std::istream& in, const char* in_datei) {
     Lines_by_category lines;
-    for_each_accepted_line(in, in_datei, [&lines](std::string_view zeile) {
-        add_line(lines, zeile.substr(0, zeile.find('\0')));  // a NUL ends the line's content
-    });
+    const Reading reading =
+        for_each_file_line(in, [&lines](long, std::string_view line) { add_line(lines, line); });
+    if (reading.end == Reading_end::line_too_long) warn_line_too_long(in_datei, reading.line_number);
+    if (reading.end == Reading_end::read_error) warn_read_error(in_datei, reading.line_number);
     return grammar_of(lines);
 }
 

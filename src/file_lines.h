@@ -1,0 +1,56 @@
+// The grammar file's line rules, shared by the program's reader and the checker.
+#ifndef GRAMMAR_FILE_LINES_H
+#define GRAMMAR_FILE_LINES_H
+
+#include <cstddef>
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// How much of the file one read takes. Fuzzing builds take little, so that short
+// inputs have lines that run from one read into the next.
+#ifndef GRAMMAR_READ_CHUNK
+#define GRAMMAR_READ_CHUNK (1 << 16)
+#endif
+
+constexpr std::size_t longest_line = 255;  // what the line buffer holds before its NUL
+
+// Why reading ended, and at which line (counted from 1) when it ended early.
+enum class Reading_end { end_of_file, line_too_long, read_error };
+struct Reading {
+    Reading_end end = Reading_end::end_of_file;
+    long line_number = 0;
+};
+
+// Calls `f(line_number, content)` with each line of the file, without its line
+// feed and cut at its first NUL, up to the first line longer than the line buffer
+// or up to a read error; such a line and all after it are dropped. The file is
+// taken a chunk at a time, so no copy of its whole text is ever held, and an
+// endless line costs no more than its first bytes.
+template <typename F>
+Reading for_each_file_line(std::istream& in, F f) {
+    constexpr std::size_t chunk_size = GRAMMAR_READ_CHUNK;
+    const auto chunk = std::make_unique<char[]>(chunk_size);  // kept off the stack
+    std::string pending;                                      // read, but not yet ended by a line feed
+    long line_number = 1;
+    const auto accept = [&](std::string_view zeile) { f(line_number++, zeile.substr(0, zeile.find('\0'))); };
+    for (;;) {
+        in.read(chunk.get(), static_cast<std::streamsize>(chunk_size));
+        pending.append(chunk.get(), static_cast<std::size_t>(in.gcount()));
+        std::string_view rest = pending;
+        for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+            if (end > longest_line) return {Reading_end::line_too_long, line_number};
+            accept(rest.substr(0, end));
+            rest.remove_prefix(end + 1);
+        }
+        if (rest.size() > longest_line) return {Reading_end::line_too_long, line_number};
+        pending.erase(0, pending.size() - rest.size());
+        if (!in) break;
+    }
+    if (in.bad()) return {Reading_end::read_error, line_number};
+    if (!pending.empty()) accept(pending);
+    return {Reading_end::end_of_file, line_number};
+}
+
+#endif
