@@ -179,6 +179,60 @@ std::vector<std::string> recursive_categories(const Grammar& g) {
 
 namespace {
 
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Edit distance (insertions, deletions, substitutions) when it is at most
+// `limit`, else limit + 1; only a band of the table is filled, so a comparison
+// costs time in proportion to the shorter word.
+std::size_t edits_within(std::string_view a, std::string_view b, std::size_t limit) {
+    if (a.size() > b.size()) std::swap(a, b);
+    if (b.size() - a.size() > limit) return limit + 1;
+    const std::size_t far = limit + 1;
+    std::vector<std::size_t> row(b.size() + 1);
+    std::vector<std::size_t> next(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = std::min(j, far);
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        const std::size_t from = i > limit ? i - limit : 1;
+        const std::size_t to = std::min(b.size(), i + limit);
+        next.assign(b.size() + 1, far);
+        next[0] = std::min(i, far);
+        std::size_t best = next[0];
+        for (std::size_t j = from; j <= to; ++j) {
+            const std::size_t substitution = row[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            next[j] = std::min({substitution, row[j] + 1, next[j - 1] + 1, far});
+            best = std::min(best, next[j]);
+        }
+        if (best > limit) return far;
+        std::swap(row, next);
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+std::string nearest_category(const Grammar& g, const std::string& word) {
+    constexpr std::size_t most_edits = 2;
+    std::string nearest;
+    std::size_t nearest_edits = most_edits + 1;
+    for (const auto& [name, alternatives] : g) {
+        if (!bracketed(name) || name == word) continue;
+        if (equal_ignoring_case(name, word)) return name;
+        const std::size_t edits = edits_within(name, word, most_edits);
+        if (edits < nearest_edits) {
+            nearest = name;
+            nearest_edits = edits;
+        }
+    }
+    return nearest;
+}
+
+namespace {
+
 std::string joined(const std::vector<std::string>& names) {
     std::string ret;
     for (const std::string& name : names) ret += (ret.empty() ? "" : ", ") + name;

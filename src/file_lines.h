@@ -16,6 +16,10 @@
 
 constexpr std::size_t longest_line = 255;  // what the line buffer holds before its NUL
 
+// Why a file could not be opened, for the line after "Fehler beim Oeffnen der
+// Datei": in German for the common causes, else the C library's text.
+std::string open_error_reason(int error);
+
 // Why reading ended, and at which line (counted from 1) when it ended early.
 enum class Reading_end { end_of_file, line_too_long, read_error };
 struct Reading {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -86,6 +88,19 @@ Grammar grammar_from_file(std::istream& in, const char* in_datei) {
 }
 
 }  // namespace
+
+std::string open_error_reason(int error) {
+    switch (error) {
+        case ENOENT:
+            return "Die Datei existiert nicht";
+        case EACCES:
+            return "Keine Berechtigung zum Lesen der Datei";
+        case ENOMEM:
+            return "Nicht genug Speicher";
+        default:
+            return std::strerror(error);
+    }
+}
 
 Grammar read_file(const char* in_datei) {
     std::ifstream in(in_datei);

@@ -99,3 +99,35 @@ TEST(Recursive_categories, HandlesALongChainWithoutRecursion) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Nearest_case {
+    const char* what;
+    std::string word, nearest;
+};
+
+void PrintTo(const Nearest_case& c, std::ostream* os) { *os << c.what; }
+
+class Nearest : public ::testing::TestWithParam<Nearest_case> {};
+
+TEST_P(Nearest, SuggestsTheCategoryMeant) {
+    const Grammar g =
+        grammar_of_text("<sentence> x\n<noun> a\n<verb> b\n<Adjektiv> c\nnoum plain\n<nouns> d\n<ab> e\n");
+    EXPECT_EQ(nearest_category(g, GetParam().word), GetParam().nearest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Nearest,
+    ::testing::Values(Nearest_case{"one swapped pair", "<nuon>", "<noun>"},
+                      Nearest_case{"one letter off", "<nour>", "<noun>"},
+                      Nearest_case{"two edits", "<vrb_>", "<verb>"},
+                      Nearest_case{"three edits is too far", "<vxxb_>", ""},
+                      Nearest_case{"case alone, however many letters", "<ADJEKTIV>", "<Adjektiv>"},
+                      Nearest_case{"a missing bracket counts as an edit", "<noun", "<noun>"},
+                      Nearest_case{"plain names are never suggested", "<noum>", "<noun>"},
+                      Nearest_case{"short words", "<a>", "<ab>"},
+                      Nearest_case{"nothing near", "<completely_else>", ""}),
+    case_name);
+
+}  // namespace
