@@ -4,13 +4,13 @@ include(CMakePackageConfigHelpers)
 
 # Debian wants man pages and changelogs compressed at the highest level, without name
 # or time stamp; OUT is set to the compressed copy, made in the build tree by `all`.
-find_program(GZIP gzip REQUIRED)
+find_program(GRAMMAR_GZIP gzip REQUIRED)
 function(grammar_gzip source out)
   get_filename_component(base ${source} NAME)
   set(copy ${PROJECT_BINARY_DIR}/gz/${base})
   add_custom_command(OUTPUT ${copy}.gz
     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
-    COMMAND ${GZIP} -9nf ${copy}
+    COMMAND ${GRAMMAR_GZIP} -9nf ${copy}
     DEPENDS ${source}
     VERBATIM)
   add_custom_target(grammar_gzip_${base} ALL DEPENDS ${copy}.gz)
