@@ -313,19 +313,24 @@ namespace {
 
 // What is said stays short whatever the grammar: at most this many lines of one
 // kind, this many names on a line, and this many bytes of a name. With names of
-// up to 40 bytes the longest diagnosis takes about 6.5 KB, which leaves room for
+// up to 40 bytes the longest diagnosis takes under 6.4 KB, which leaves room for
 // the other messages of a run within 8 KB.
 constexpr std::size_t most_lines = 10;
 constexpr std::size_t most_names = 10;
 constexpr std::size_t widest_name = 40;
 
-// A name as shown: a longer one is cut (not within a UTF-8 character) and marked.
+bool continues_a_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// A name as shown: a longer one keeps its beginning and its end, where names
+// usually differ, and is cut between UTF-8 characters.
 std::string shown(std::string_view name) {
     if (name.size() <= widest_name) return std::string(name);
-    const bool closes = name.size() > 1 && name.front() == '<' && name.back() == '>';
-    std::size_t keep = widest_name - 4;
-    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-    return std::string(name.substr(0, keep)) + "..." + (closes ? ">" : "");
+    constexpr std::size_t part = (widest_name - 3) / 2;
+    std::size_t head = part;
+    while (head > 0 && continues_a_character(name[head])) --head;
+    std::size_t tail = name.size() - part;
+    while (tail < name.size() && continues_a_character(name[tail])) ++tail;
+    return std::string(name.substr(0, head)) + "..." + std::string(name.substr(tail));
 }
 
 // Up to most_names names, then how many more there are.

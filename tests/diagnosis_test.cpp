@@ -192,10 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                            "Die Datei beginnt mit einer Byte-Order-Mark (EF BB BF); sie wurde ein Wort fuer "
                            "sich\n",
                        all_can_end + "Rekursive Kategorien: keine\n"},
-        Diagnosis_case{
-            "long names are cut between characters", "<sentence> <" + two_byte_letters(30) + ">\n",
-            "Kategorie <" + two_byte_letters(17) + "...> ist nicht definiert (benutzt in <sentence>)\n",
-            "Kategorie <sentence> kann nie enden\n"}),
+        Diagnosis_case{"long names are cut between characters", "<sentence> <" + two_byte_letters(30) + ">\n",
+                       "Kategorie <" + two_byte_letters(8) + "..." + two_byte_letters(8) +
+                           "> ist nicht definiert (benutzt in <sentence>)\n",
+                       "Kategorie <sentence> kann nie enden\n"}),
     case_name);
 
 // The most that can be said: twelve undefined words and twelve endless categories
