@@ -72,4 +72,6 @@ int main(int argc, char** argv) {
             [&] { return grammar_of(count, [&](int i) { return c(i) + " " + c((i + 1) % count) + "\n"; }); });
     measure("one undefined word used by every category",
             [&] { return grammar_of(count, [&](int i) { return c(i) + " <nix>\n"; }); });
+    measure("one category of as many empty alternatives",
+            [&] { return grammar_of(count, [](int) { return std::string("<e>\n"); }); });
 }

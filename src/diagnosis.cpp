@@ -59,20 +59,26 @@ Index position_of(const Category_positions& p, std::string_view word) {
     return p.slots[slot] == 0 ? no_category : p.slots[slot] - 1;
 }
 
-// Calls `f(category, alternative, rule)` with positions counted through the grammar.
+// Only the alternatives that name a category wait for others to be settled; they
+// alone are numbered and kept track of, since alternatives of plain words only
+// (empty ones above all) may be most of a grammar. Calls `f(category, number,
+// rule)` for each alternative, with `number` no_number for those of plain words.
+constexpr Index no_number = UINT32_MAX;
+
 template <typename F>
 void for_each_alternative(const Grammar& g, F f) {
     Index category = 0;
-    Index alternative = 0;
+    Index waiting = 0;
     for (const auto& [name, alternatives] : g) {
-        for (const Rule& r : alternatives) f(category, alternative++, r);
+        for (const Rule& r : alternatives)
+            f(category, std::any_of(r.begin(), r.end(), bracketed) ? waiting++ : no_number, r);
         ++category;
     }
 }
 
-// Who names whom: per alternative its category; per category the alternatives
-// that name it, once per occurrence, as ranges of one flat array: category c's
-// are users[first_use[c]] up to users[first_use[c + 1]].
+// Who names whom: per numbered alternative its category; per category the
+// numbered alternatives that name it, once per occurrence, as ranges of one flat
+// array: category c's are users[first_use[c]] up to users[first_use[c + 1]].
 struct Uses {
     std::vector<Index> owner;
     std::vector<Index> first_use;
@@ -80,19 +86,21 @@ struct Uses {
 };
 
 Uses uses_of(const Grammar& g, const Category_positions& p) {
-    std::size_t alternatives = 0;
+    std::size_t waiting = 0;
     std::size_t category_words = 0;
-    for (const auto& [name, rules] : g) {
-        alternatives += rules.size();
-        for (const Rule& r : rules)
-            category_words += static_cast<std::size_t>(std::count_if(r.begin(), r.end(), bracketed));
-    }
+    for (const auto& [name, rules] : g)
+        for (const Rule& r : rules) {
+            const auto words = static_cast<std::size_t>(std::count_if(r.begin(), r.end(), bracketed));
+            waiting += words != 0 ? 1 : 0;
+            category_words += words;
+        }
     Uses u;
-    u.owner.resize(index_of(alternatives));
+    u.owner.resize(index_of(waiting));
     u.first_use.assign(g.size() + 1, 0);
     std::vector<Index> named;  // what each bracketed word names, looked up once
     named.reserve(index_of(category_words));
     for_each_alternative(g, [&](Index category, Index a, const Rule& r) {
+        if (a == no_number) return;
         u.owner[a] = category;
         for (const std::string& w : r) {
             if (!bracketed(w)) continue;
@@ -123,19 +131,26 @@ std::size_t saturating_add(std::size_t a, std::size_t b) {
 template <typename Word_cost>
 std::vector<std::size_t> least_costs(const Grammar& g, const Uses& u, std::size_t per_expansion,
                                      Word_cost word_cost) {
+    std::vector<std::size_t> least(u.first_use.size() - 1, never_ends);  // the best found so far
     std::vector<std::size_t> cost(u.owner.size());
     std::vector<Index> unsettled(u.owner.size());  // bracketed words, defined or not, not yet settled
-    for_each_alternative(g, [&](Index, Index a, const Rule& r) {
-        cost[a] = per_expansion;
+    for_each_alternative(g, [&](Index category, Index a, const Rule& r) {
+        std::size_t plain = per_expansion;
+        Index categories = 0;
         for (const std::string& w : r)
             if (bracketed(w)) {
-                ++unsettled[a];
+                ++categories;
             } else {
-                cost[a] = saturating_add(cost[a], word_cost(w));
+                plain = saturating_add(plain, word_cost(w));
             }
+        if (a == no_number) {
+            least[category] = std::min(least[category], plain);
+        } else {
+            cost[a] = plain;
+            unsettled[a] = categories;
+        }
     });
 
-    std::vector<std::size_t> least(u.first_use.size() - 1, never_ends);  // the best found so far
     std::vector<bool> settled(least.size(), false);
     using Candidate = std::pair<std::size_t, Index>;  // cost, category
     std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> candidates;
@@ -144,7 +159,8 @@ std::vector<std::size_t> least_costs(const Grammar& g, const Uses& u, std::size_
         least[u.owner[a]] = cost[a];
         candidates.emplace(cost[a], u.owner[a]);
     };
-    for (Index a = 0; a < u.owner.size(); ++a) offer(a);
+    for (Index c = 0; c < least.size(); ++c)
+        if (least[c] != never_ends) candidates.emplace(least[c], c);
     while (!candidates.empty()) {
         const auto [best, category] = candidates.top();
         candidates.pop();
@@ -193,6 +209,8 @@ std::vector<bool> on_a_cycle(const Uses& u) {
     std::vector<bool> cyclic(n, false);
     std::vector<Index> component;
     std::vector<std::pair<Index, Index>> walk;  // category, next use to look at
+    component.reserve(n);  // each holds a category at most once, and growing would double them
+    walk.reserve(n);
     Index next_index = 0;
     const auto visit = [&](Index v) {
         index[v] = low[v] = next_index++;
