@@ -198,19 +198,16 @@ INSTANTIATE_TEST_SUITE_P(
                        "Kategorie <sentence> kann nie enden\n"}),
     case_name);
 
-// The most that can be said: twelve undefined words and twelve endless categories
-// of the longest names a line holds, each word named by twelve of them, each near
-// a defined name, a byte-order mark, and no <sentence>.
+// The most that can be said, in names as long as a line of the file allows: twelve
+// undefined words, each used by twelve endless categories and one edit from a
+// defined category, a byte-order mark, and no <sentence>.
 TEST(Diagnosis, StaysShortWhateverTheNames) {
     const auto name = [](char kind, int i) {
-        std::string n = "<" + std::string(250, kind) + std::to_string(10 + i) + ">";
-        return n;
+        return "<" + std::string(250, kind) + std::to_string(10 + i) + ">";
     };
     Grammar g;
     for (int word = 0; word < 12; ++word) {
         for (int user = 0; user < 12; ++user) g[name('c', 12 * word + user)].push_back({name('u', word)});
-    }
-    for (int word = 0; word < 12; ++word) {  // one edit from an undefined word
         std::string near = name('u', word);
         near[1] = 'd';
         g[near] = {{"x"}};
