@@ -283,9 +283,19 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 // Edit distance (insertions, deletions, substitutions) when it is at most
-// `limit`, else limit + 1. Only a band of the table around its diagonal is
-// filled, so a comparison costs time in proportion to the shorter word.
+// `limit`, else limit + 1. A common beginning and end need no edits and are
+// skipped, since names often share long ones; of the rest only a band of the
+// table around its diagonal is filled, so a comparison costs time in proportion
+// to the shorter word.
 std::size_t edits_within(std::string_view a, std::string_view b, std::size_t limit) {
+    while (!a.empty() && !b.empty() && a.front() == b.front()) {
+        a.remove_prefix(1);
+        b.remove_prefix(1);
+    }
+    while (!a.empty() && !b.empty() && a.back() == b.back()) {
+        a.remove_suffix(1);
+        b.remove_suffix(1);
+    }
     if (a.size() > b.size()) std::swap(a, b);
     if (b.size() - a.size() > limit) return limit + 1;
     const std::size_t far = limit + 1;
@@ -311,20 +321,36 @@ std::size_t edits_within(std::string_view a, std::string_view b, std::size_t lim
 
 }  // namespace
 
-std::string nearest_category(const Grammar& g, const std::string& word) {
+namespace {
+
+// What nearest_category finds, for several words in one walk through the grammar;
+// a name found by letter case alone has 0 edits and is final.
+struct Nearest {
+    const std::string* name = nullptr;
+    std::size_t edits = SIZE_MAX;
+};
+
+std::vector<Nearest> nearest_categories(const Grammar& g, const std::vector<const std::string*>& words) {
     constexpr std::size_t most_edits = 2;
-    std::string nearest;
-    std::size_t nearest_edits = most_edits + 1;
+    std::vector<Nearest> ret(words.size(), Nearest{nullptr, most_edits + 1});
     for (const auto& [name, alternatives] : g) {
-        if (!bracketed(name) || name == word) continue;
-        if (equal_ignoring_case(name, word)) return name;
-        const std::size_t edits = edits_within(name, word, most_edits);
-        if (edits < nearest_edits) {
-            nearest = name;
-            nearest_edits = edits;
+        if (!bracketed(name)) continue;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const std::string& word = *words[i];
+            if (ret[i].edits == 0 || name == word) continue;
+            const std::size_t edits =
+                equal_ignoring_case(name, word) ? 0 : edits_within(name, word, most_edits);
+            if (edits < ret[i].edits) ret[i] = {&name, edits};
         }
     }
-    return nearest;
+    return ret;
+}
+
+}  // namespace
+
+std::string nearest_category(const Grammar& g, const std::string& word) {
+    const Nearest nearest = nearest_categories(g, {&word}).front();
+    return nearest.name != nullptr ? *nearest.name : std::string();
 }
 
 namespace {
@@ -440,13 +466,12 @@ const std::string* marked_category(const Grammar& g) {
                                                                                              : nullptr;
 }
 
-std::string undefined_line(const Grammar& g, const std::string& word, const Users& users) {
+std::string undefined_line(const std::string& word, const Users& users, const Nearest& nearest) {
     std::string line = "Kategorie " + shown(word) + " ist nicht definiert (";
     if (&word == &start_category) line += users.count == 0 ? "Startkategorie" : "Startkategorie, ";
     if (users.count != 0) line += "benutzt in " + listed(users.first, users.count);
     line += ")";
-    const std::string nearest = nearest_category(g, word);
-    if (!nearest.empty()) line += "; gemeint ist vielleicht " + shown(nearest);
+    if (nearest.name != nullptr) line += "; gemeint ist vielleicht " + shown(*nearest.name);
     return line + "\n";
 }
 
@@ -485,8 +510,9 @@ void explain_undefined(std::ostream& os, const Grammar& g) {
     const Category_positions p = positions_of(g);
     const Undefined_words undefined = undefined_words(g, p);
     const std::vector<Users> users = users_of(g, undefined.first);
+    const std::vector<Nearest> nearest = nearest_categories(g, undefined.first);
     for (std::size_t i = 0; i < undefined.first.size(); ++i)
-        say(os, undefined_line(g, *undefined.first[i], users[i]));
+        say(os, undefined_line(*undefined.first[i], users[i], nearest[i]));
     say_how_many_more(os, undefined.count);
     if (const std::string* marked = marked_category(g)) say(os, mark_line(*marked));
 }
