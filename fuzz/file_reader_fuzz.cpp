@@ -2,6 +2,7 @@
 // when they fail must neither crash nor misbehave, whatever the file holds.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,12 @@ bool plain_text(const std::string& text) {
     return true;
 }
 
+// Whatever the grammar, a failed run says at most 40 lines and 8 KB.
+void check_short(const std::string& standard_error) {
+    if (standard_error.size() > 8192 || std::count(standard_error.begin(), standard_error.end(), '\n') > 40)
+        std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(scratch_file(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
+    std::ostringstream reading;  // what the reader says: part of what a run writes to standard error
     std::streambuf* out = std::cout.rdbuf(discard().rdbuf());
-    std::streambuf* err = std::cerr.rdbuf(discard().rdbuf());
+    std::streambuf* err = std::cerr.rdbuf(reading.rdbuf());
     const Grammar g = read_file(scratch_file().c_str());
     std::cout.rdbuf(out);
     std::cerr.rdbuf(err);
@@ -74,12 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::vector<std::string> sentence = gen_sentence(g);
             for (const std::string& w : sentence)
                 if (w.empty() || bracketed(w)) std::abort();  // only plain words come out
-        } catch (const std::length_error&) {
-            explain_runaway(discard(), g);
+        } catch (const std::length_error& e) {
+            std::ostringstream said;
+            explain_runaway(said, g);
+            check_short(reading.str() + e.what() + "\n" + said.str());
         } catch (const std::logic_error& e) {
             if (std::string(e.what()) != "empty rule") std::abort();
             if (undefined_categories(g).empty()) std::abort();  // something must be to blame
-            explain_undefined(discard(), g);
+            std::ostringstream said;
+            explain_undefined(said, g);
+            check_short(reading.str() + e.what() + "\n" + said.str());
         }
     }
     return 0;

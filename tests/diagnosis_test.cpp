@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -35,13 +36,59 @@ TEST_P(Diagnosis, NamesTheCulprits) {
 const std::string all_can_end =
     "Jede Kategorie kann enden; der Satz wurde durch Zufall oder durch Wachstum im Mittel zu lang\n";
 
+std::string numbered(const std::string& prefix, int i, int digits = 2) {
+    std::string number = std::to_string(i);
+    return "<" + prefix + std::string(static_cast<std::size_t>(digits) - number.size(), '0') + number + ">";
+}
+
+// <sentence> -> <a`levels`>, <a_k> -> <a_{k-1}> <a_{k-1}>, and `bottom` the lines of <a0>:
+// the shortest sentence doubles with each level.
+std::string doubling(int levels, const std::string& bottom) {
+    std::string text = "<sentence> <a" + std::to_string(levels) + ">\n" + bottom;
+    for (int k = 1; k <= levels; ++k) {
+        const std::string below = "<a" + std::to_string(k - 1) + ">";
+        text += "<a" + std::to_string(k) + "> " + below + " " + below + "\n";
+    }
+    return text;
+}
+
+// `count` categories <c...> in a cycle, each also naming the undefined <nix>.
+std::string cycle_with_an_undefined_word(int count, int digits) {
+    std::string text = "<sentence> " + numbered("c", 0, digits) + "\n";
+    for (int i = 0; i < count; ++i)
+        text += numbered("c", i, digits) + " " + numbered("c", (i + 1) % count, digits) + " <nix>\n";
+    return text;
+}
+
+std::string first_ten(int digits, const std::string& line_end) {
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "Kategorie " + numbered("c", i, digits) + line_end;
+    return text;
+}
+
+std::string nix_used_by(int count, int digits) {
+    std::string users;
+    for (int i = 0; i < 10; ++i) users += numbered("c", i, digits) + ", ";
+    return "Kategorie <nix> ist nicht definiert (benutzt in " + users + "und " + std::to_string(count - 10) +
+           " weitere)\n";
+}
+
+const std::string bom = "\xEF\xBB\xBF";
+
+std::string two_byte_letters(int count) {
+    std::string letters;
+    while (count-- > 0) letters += "\xC3\xA4";
+    return letters;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Diagnosis,
     ::testing::Values(
         Diagnosis_case{"a typo",
                        "<sentence> the <noun> <verb>\n<sentence> <verb> <noun>\n<noun> cat\n<verb> <sleps>\n"
                        "<other> <sleps> <nuon>\n",
-                       "Kategorie <nuon> ist nicht definiert (benutzt in <other>)\n"
+                       "Kategorie <nuon> ist nicht definiert (benutzt in <other>); gemeint ist vielleicht "
+                       "<noun>\n"
                        "Kategorie <sleps> ist nicht definiert (benutzt in <other>, <verb>)\n",
                        "Kategorie <other> kann nie enden\n"
                        "Kategorie <sentence> kann nie enden\n"
@@ -61,8 +108,124 @@ INSTANTIATE_TEST_SUITE_P(
                        "<sentence> <noun> <verb>\n<noun> cat\n<noun> big <noun>\n<verb> <\n<verb> x>\n"
                        "noun <never-looked-at>\n",
                        "Kategorie <never-looked-at> ist nicht definiert (benutzt in noun)\n",
-                       all_can_end + "Rekursive Kategorien: <noun>\n"}),
+                       all_can_end + "Rekursive Kategorien: <noun>\n"},
+        Diagnosis_case{"suggestions for the start and by case",
+                       "<Sentence> <Noun>\n<noun> cat\n<Sentence> <sentense>\n",
+                       "Kategorie <Noun> ist nicht definiert (benutzt in <Sentence>); gemeint ist vielleicht "
+                       "<noun>\n"
+                       "Kategorie <sentence> ist nicht definiert (Startkategorie); gemeint ist vielleicht "
+                       "<Sentence>\n"
+                       "Kategorie <sentense> ist nicht definiert (benutzt in <Sentence>); gemeint ist "
+                       "vielleicht <Sentence>\n",
+                       "Kategorie <Sentence> kann nie enden\n"},
+        Diagnosis_case{"eleven of each", cycle_with_an_undefined_word(11, 2), nix_used_by(11, 2),
+                       first_ten(2, " kann nie enden\n") + "und 2 weitere Kategorien\n"},
+        Diagnosis_case{"200,000 of each", cycle_with_an_undefined_word(200'000, 6), nix_used_by(200'000, 6),
+                       first_ten(6, " kann nie enden\n") + "und 199991 weitere Kategorien\n"},
+        Diagnosis_case{"eleven undefined words",
+                       [] {
+                           std::string text = "<sentence> <x>\n";
+                           for (int i = 0; i < 11; ++i) text += "<x> " + numbered("undefined", i) + "\n";
+                           return text;
+                       }(),
+                       [] {
+                           std::string text;
+                           for (int i = 0; i < 10; ++i)
+                               text += "Kategorie " + numbered("undefined", i) +
+                                       " ist nicht definiert (benutzt in <x>)\n";
+                           return text + "und 1 weitere Kategorien\n";
+                       }(),
+                       "Kategorie <sentence> kann nie enden\nKategorie <x> kann nie enden\n"},
+        Diagnosis_case{"eleven recursive categories",
+                       [] {
+                           std::string text = "<sentence> " + numbered("r", 0) + "\n";
+                           for (int i = 0; i < 11; ++i)
+                               text += numbered("r", i) + " end\n" + numbered("r", i) + " " +
+                                       numbered("r", (i + 1) % 11) + " " + numbered("r", i) + "\n";
+                           return text;
+                       }(),
+                       "",
+                       all_can_end + "Rekursive Kategorien: <r00>, <r01>, <r02>, <r03>, <r04>, <r05>, <r06>, "
+                                     "<r07>, <r08>, <r09>, und 1 weitere\n"},
+        Diagnosis_case{"a shortest sentence of 2^40 words", doubling(40, "<a0> w\n"), "",
+                       "Der kuerzeste Satz aus <sentence> hat 1099511627776 Woerter; erlaubt sind 4000000\n"
+                       "Der kuerzeste Satz aus <sentence> hat 1099511627776 Zeichen in seinen Woertern; "
+                       "erlaubt sind 128000000\n"
+                       "Jeder Satz aus <sentence> braucht 2199023255552 Ersetzungen von Kategorien; erlaubt "
+                       "sind 20000000\n"},
+        Diagnosis_case{"too many characters, though few words",
+                       doubling(20, "<a0> " + std::string(200, 'c') + "\n"), "",
+                       "Der kuerzeste Satz aus <sentence> hat 209715200 Zeichen in seinen Woertern; erlaubt "
+                       "sind 128000000\n"},
+        Diagnosis_case{"the fewest characters need more words, and fit",
+                       doubling(20, "<a0> " + std::string(200, 'c') + "\n<a0> a b c\n"), "",
+                       all_can_end + "Rekursive Kategorien: keine\n"},
+        Diagnosis_case{"no words, but too many expansions", doubling(25, "<a0>\n"), "",
+                       "Jeder Satz aus <sentence> braucht 67108864 Ersetzungen von Kategorien; erlaubt sind "
+                       "20000000\n"},
+        Diagnosis_case{"counts past what 64 bits hold",
+                       [] {
+                           std::string text = "<sentence> <l0>\n<l100> w\n";
+                           for (int i = 0; i < 100; ++i) {
+                               const std::string next = "<l" + std::to_string(i + 1) + ">";
+                               text += "<l" + std::to_string(i) + "> " + next + " " + next + " " + next +
+                                       " " + next + "\n";
+                           }
+                           return text;
+                       }(),
+                       "",
+                       "Der kuerzeste Satz aus <sentence> hat mindestens 18446744073709551614 Woerter; "
+                       "erlaubt sind 4000000\n"
+                       "Der kuerzeste Satz aus <sentence> hat mindestens 18446744073709551614 Zeichen in "
+                       "seinen Woertern; erlaubt sind 128000000\n"
+                       "Jeder Satz aus <sentence> braucht mindestens 18446744073709551614 Ersetzungen von "
+                       "Kategorien; erlaubt sind 20000000\n"},
+        Diagnosis_case{"a byte-order mark", bom + "<sentence> hallo\n<x> <fehlt>\n",
+                       "Kategorie <fehlt> ist nicht definiert (benutzt in <x>)\n"
+                       "Kategorie <sentence> ist nicht definiert (Startkategorie)\n"
+                       "Die Datei beginnt mit einer Byte-Order-Mark (EF BB BF); sie wurde Teil des ersten "
+                       "Wortes <sentence>\n",
+                       "Kategorie <x> kann nie enden\n"},
+        Diagnosis_case{"a byte-order mark on its own", bom + " <sentence> hallo\n",
+                       "Kategorie <sentence> ist nicht definiert (Startkategorie, benutzt in " + bom +
+                           ")\n"
+                           "Die Datei beginnt mit einer Byte-Order-Mark (EF BB BF); sie wurde ein Wort fuer "
+                           "sich\n",
+                       all_can_end + "Rekursive Kategorien: keine\n"},
+        Diagnosis_case{"long names are cut between characters", "<sentence> <" + two_byte_letters(30) + ">\n",
+                       "Kategorie <" + two_byte_letters(8) + "..." + two_byte_letters(8) +
+                           "> ist nicht definiert (benutzt in <sentence>)\n",
+                       "Kategorie <sentence> kann nie enden\n"}),
     case_name);
+
+// The most that can be said, in names as long as a line of the file allows: twelve
+// undefined words, each used by twelve endless categories and one edit from a
+// defined category, a byte-order mark, and no <sentence>.
+TEST(Diagnosis, StaysShortWhateverTheNames) {
+    const auto name = [](char kind, int i) {
+        return "<" + std::string(250, kind) + std::to_string(10 + i) + ">";
+    };
+    Grammar g;
+    for (int word = 0; word < 12; ++word) {
+        for (int user = 0; user < 12; ++user) g[name('c', 12 * word + user)].push_back({name('u', word)});
+        std::string near = name('u', word);
+        near[1] = 'd';
+        g[near] = {{"x"}};
+    }
+    g[bom + std::string(252, 's') + ">"] = {{"x"}};
+    std::ostringstream undefined, runaway;
+    explain_undefined(undefined, g);
+    explain_runaway(runaway, g);
+    for (const std::string& said : {undefined.str(), runaway.str()}) {
+        EXPECT_LE(said.size(), 7U * 1024) << said;
+        EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 12) << said;
+    }
+    EXPECT_NE(undefined.str().find("gemeint ist vielleicht <duuuuuuu"), std::string::npos) << undefined.str();
+    EXPECT_NE(undefined.str().find("Byte-Order-Mark"), std::string::npos);
+    EXPECT_NE(undefined.str().find(", und 2 weitere)"), std::string::npos);
+    EXPECT_NE(undefined.str().find("\nund 3 weitere Kategorien\n"), std::string::npos);
+    EXPECT_NE(runaway.str().find("\nund 134 weitere Kategorien\n"), std::string::npos) << runaway.str();
+}
 
 TEST(Min_expansions, CountsTheCheapestWords) {
     const Grammar g = grammar_of_text(

@@ -135,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "Zeile 3 der Datei grammatik.txt ist laenger als 255 Zeichen; sie und alle folgenden "
                  "Zeilen werden ignoriert\n",
                  0},
+        Run_case{"byte-order mark", "\xEF\xBB\xBF<sentence> hallo\n", "\xEF\xBB\xBF<sentence> <- hallo  | \n",
+                 "empty rule\nKategorie <sentence> ist nicht definiert (Startkategorie)\n"
+                 "Die Datei beginnt mit einer Byte-Order-Mark (EF BB BF); sie wurde Teil des ersten Wortes "
+                 "<sentence>\n",
+                 1},
         Run_case{"runaway", "<sentence> <sentence> a\n", "<sentence>   <- <sentence> a  | \n",
                  "sentence too long\nKategorie <sentence> kann nie enden\n", 1}),
     case_name);
@@ -160,6 +165,24 @@ TEST_F(Program, GrowthOnAverageIsToldApartFromCategoriesThatCannotEnd) {
               "sentence too long\n"
               "Jede Kategorie kann enden; der Satz wurde durch Zufall oder durch Wachstum im Mittel zu lang\n"
               "Rekursive Kategorien: <x>, <y>\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Program, AShortestSentencePastTheBoundsIsNotBlamedOnChance) {
+    std::string text = "<sentence> <a40>\n<a0> w\n";
+    for (int k = 1; k <= 40; ++k)
+        text += "<a" + std::to_string(k) + "> <a" + std::to_string(k - 1) + "> <a" + std::to_string(k - 1) +
+                ">\n";
+    const auto [g, listing] = ship(text);
+    const Outcome r = run();
+    EXPECT_EQ(r.out, listing);
+    EXPECT_EQ(r.err,
+              "sentence too long\n"
+              "Der kuerzeste Satz aus <sentence> hat 1099511627776 Woerter; erlaubt sind 4000000\n"
+              "Der kuerzeste Satz aus <sentence> hat 1099511627776 Zeichen in seinen Woertern; erlaubt sind "
+              "128000000\n"
+              "Jeder Satz aus <sentence> braucht 2199023255552 Ersetzungen von Kategorien; erlaubt sind "
+              "20000000\n");
     EXPECT_EQ(r.status, 1);
 }
 
