@@ -114,29 +114,35 @@ struct File_grammar {
     int error = 0;  // the reason it did not open
 };
 
-// The C library's reason when the file cannot be opened, else 0. A stream buffer
-// that cannot be had counts as lack of memory, like a failed allocation inside fopen.
-int open_for_reading(std::ifstream& in, const char* in_datei) {
+// The file, or the C library's reason why it did not open. A stream buffer that
+// cannot be had counts as lack of memory, like a failed allocation inside fopen.
+struct Opened_file {
+    std::ifstream in;
+    int error = 0;
+};
+
+Opened_file open_for_reading(const char* in_datei) {
+    Opened_file ret;
     errno = 0;
     try {
-        in.open(in_datei);
+        ret.in.open(in_datei);
     } catch (const std::bad_alloc&) {
-        return ENOMEM;
+        ret.error = ENOMEM;
+        return ret;
     }
-    if (in) return 0;
-    return errno != 0 ? errno : EIO;
+    if (!ret.in) ret.error = errno != 0 ? errno : EIO;
+    return ret;
 }
 
 File_grammar read_and_list_file(const char* in_datei) {
-    std::ifstream in;
-    const int error = open_for_reading(in, in_datei);
-    if (error != 0) {
+    Opened_file file = open_for_reading(in_datei);
+    if (file.error != 0) {
         std::cerr << "Fehler beim Oeffnen der Datei " << in_datei << "\n";
-        std::cerr << open_error_reason(error) << "\n";
-        return {{}, false, error};
+        std::cerr << open_error_reason(file.error) << "\n";
+        return {{}, false, file.error};
     }
-    File_grammar ret{grammar_from_file(in, in_datei)};
-    in.close();
+    File_grammar ret{grammar_from_file(file.in, in_datei)};
+    file.in.close();
     std::cout << ret.grammar;
     return ret;
 }
