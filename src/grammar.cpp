@@ -2,6 +2,8 @@
 
 #include "file_lines.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -102,17 +105,51 @@ std::string open_error_reason(int error) {
     }
 }
 
-Grammar read_file(const char* in_datei) {
-    std::ifstream in(in_datei);
-    if (!in) {
-        std::cerr << "Fehler beim Oeffnen der Datei " << in_datei << "\n";
-        return {};
+namespace {
+
+// What read_file found, and whether the file opened at all and why not.
+struct File_grammar {
+    Grammar grammar;
+    bool opened = true;
+    int error = 0;  // the reason it did not open
+};
+
+// The file, or the C library's reason why it did not open. A stream buffer that
+// cannot be had counts as lack of memory, like a failed allocation inside fopen.
+struct Opened_file {
+    std::ifstream in;
+    int error = 0;
+};
+
+Opened_file open_for_reading(const char* in_datei) {
+    Opened_file ret;
+    errno = 0;
+    try {
+        ret.in.open(in_datei);
+    } catch (const std::bad_alloc&) {
+        ret.error = ENOMEM;
+        return ret;
     }
-    Grammar ret = grammar_from_file(in, in_datei);
-    in.close();
-    std::cout << ret;
+    if (!ret.in) ret.error = errno != 0 ? errno : EIO;
     return ret;
 }
+
+File_grammar read_and_list_file(const char* in_datei) {
+    Opened_file file = open_for_reading(in_datei);
+    if (file.error != 0) {
+        std::cerr << "Fehler beim Oeffnen der Datei " << in_datei << "\n";
+        std::cerr << open_error_reason(file.error) << "\n";
+        return {{}, false, file.error};
+    }
+    File_grammar ret{grammar_from_file(file.in, in_datei)};
+    file.in.close();
+    std::cout << ret.grammar;
+    return ret;
+}
+
+}  // namespace
+
+Grammar read_file(const char* in_datei) { return read_and_list_file(in_datei).grammar; }
 
 // The listing is declared to work on a copy of its grammar; that interface is kept.
 std::ostream& operator<<(std::ostream& os, Grammar g) {  // NOLINT(performance-unnecessary-value-param)
@@ -197,10 +234,7 @@ void append_words(std::vector<std::string>& ret, const std::vector<const std::st
 void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>& ret) {
     Category_memo memo{};
     std::vector<Pending> stack;
-    // The words reached, as pointers into the grammar; kept from call to call so
-    // that its memory is not handed back and faulted in again for every sentence.
-    thread_local std::vector<const std::string*> words;
-    words.clear();
+    std::vector<const std::string*> words;  // the words reached, as pointers into the grammar
     std::size_t pending_words = 0;
     std::size_t expansions = 0;
     std::size_t characters = 0;
@@ -260,36 +294,102 @@ long sek;
 
 namespace {
 
-// Output that never arrived is a failure, not a success.
+constexpr const char* out_of_memory = "Nicht genug Speicher";
+constexpr const char* write_error = "Fehler beim Schreiben der Ausgabe";
+
+// Whether standard output has a line without its line feed, as every sentence is.
+bool output_line_open = false;
+
+// A message on standard error, on a line of its own when it shares a terminal
+// with a sentence; files and pipes get the bytes as they are.
+void say(std::string_view message) {
+    if (output_line_open && isatty(STDOUT_FILENO) && isatty(STDERR_FILENO)) std::cerr << '\n';
+    output_line_open = false;
+    std::cerr << message << '\n';
+}
+
+// Whether all output so far arrived; says so when it did not.
+bool output_ok() {
+    if (std::cout) return true;
+    say(write_error);
+    return false;
+}
+
 bool output_written() {
     std::cout.flush();
-    if (std::cout) return true;
-    std::cerr << "Fehler beim Schreiben der Ausgabe\n";
-    return false;
+    return output_ok();
+}
+
+// Each sentence is written as soon as it is made, and once standard output has
+// failed no further sentence is made for nobody to read.
+bool write_sentences(const Grammar& g) {
+    for (int lp = 24; lp > 0; --lp) {
+        const std::vector<std::string> sentence = gen_sentence(g);
+        write_sentence(std::cout, sentence);
+        if (!sentence.empty()) output_line_open = true;
+        if (!output_ok()) return false;
+    }
+    return output_written();
+}
+
+// Writes what was gathered; a line cut short by a failure is ended first.
+void write_lines(std::stringstream& text) {
+    const std::streamoff size = text.tellp();
+    if (size <= 0) return;
+    text.seekg(size - 1);
+    const bool cut = text.peek() != '\n';
+    text.seekg(0);
+    std::cerr << text.rdbuf();
+    if (cut) std::cerr << '\n';
+}
+
+// The culprits are gathered before they are written, so that when memory runs
+// out on the way the lines said so far stay and the memory message ends them.
+void name_culprits(std::string_view what) {
+    std::stringstream said;
+    bool memory_ran_out = false;
+    try {
+        if (what == empty_rule) explain_undefined(said, gr);
+        if (what == sentence_too_long) explain_runaway(said, gr);
+    } catch (const std::bad_alloc&) {
+        memory_ran_out = true;
+    }
+    memory_ran_out = memory_ran_out || said.bad();  // a stream swallows what its own buffer throws
+    said.clear();
+    write_lines(said);
+    if (memory_ran_out) say(out_of_memory);
+}
+
+// Keeps every sentence already written, then says what went wrong and who is to
+// blame; there is no one to blame in a grammar whose file did not open.
+int report_failure(std::string_view what, bool grammar_read) {
+    output_written();
+    say(what);
+    if (grammar_read) name_culprits(what);
+    return 1;
 }
 
 }  // namespace
 
+// The standard streams stay synchronised with the C library's: unsynchronising
+// them allocates before anything could be reported, and the program writes in
+// large pieces, for which the synchronised streams cost nothing measurable.
 int main() {
-    std::ios::sync_with_stdio(false);
+    bool grammar_read = false;
     try {
-        gr = read_file("grammatik.txt");
+        File_grammar file = read_and_list_file("grammatik.txt");
+        if (file.error == ENOMEM) return 1;  // its reason said that memory ran out
+        grammar_read = file.opened;
+        gr = std::move(file.grammar);
+        if (!output_ok()) return 1;
         sek = std::time(nullptr);
         std::srand(static_cast<unsigned>(sek));
-        for (int lp = 24; lp > 0; --lp) {
-            const std::vector<std::string> sentence = gen_sentence(gr);
-            write_sentence(std::cout, sentence);
-        }
+        return write_sentences(gr) ? 0 : 1;
+    } catch (const std::bad_alloc&) {
+        return report_failure(out_of_memory, false);
     } catch (const std::exception& e) {
-        // Keep every sentence already written before saying what went wrong.
-        output_written();
-        std::cerr << e.what() << '\n';
-        const std::string_view what = e.what();
-        if (what == empty_rule) explain_undefined(std::cerr, gr);
-        if (what == sentence_too_long) explain_runaway(std::cerr, gr);
-        return 1;
+        return report_failure(e.what(), grammar_read);
     }
-    return output_written() ? 0 : 1;
 }
 
 #endif

@@ -57,6 +57,61 @@ TEST(Nrand, StaysInRange) {
     }
 }
 
+// The first seed whose first draw is one that `wanted` accepts.
+template <typename F>
+unsigned seed_whose_first_draw(F wanted) {
+    unsigned seed = 1;
+    for (std::srand(seed); !wanted(std::rand()); std::srand(++seed)) continue;
+    return seed;
+}
+
+struct Draw {
+    int value;
+    int draws;
+};
+
+// The rule: buckets of RAND_MAX / n values each; a value past the n-th bucket is
+// drawn again.
+Draw by_the_rule(unsigned seed, int n) {
+    std::srand(seed);
+    const int bucket = RAND_MAX / n;
+    for (int draws = 1;; ++draws)
+        if (const int value = std::rand() / bucket; value < n) return {value, draws};
+}
+
+// At n = 2^30 a bucket holds one value and half of all draws fall past the last
+// one; at 2^29 buckets hold three; at n equal to the value drawn, that value is
+// the first one past.
+TEST(Nrand, DrawsAgainPastTheLastWholeBucket) {
+    const int two_30 = 1 << 30;
+    const int two_29 = 1 << 29;
+    const unsigned past_half = seed_whose_first_draw([&](int v) { return v >= two_30; });
+    const unsigned past_three = seed_whose_first_draw([&](int v) { return v >= 3 * two_29; });
+    const unsigned below_half = seed_whose_first_draw([&](int v) { return v > 0 && v < two_30; });
+    std::srand(past_half);
+    const int first_past_half = std::rand();
+    std::srand(below_half);
+    const int first_below_half = std::rand();
+    struct Edge {
+        const char* what;
+        unsigned seed;
+        int n;
+        bool drawn_again;
+    };
+    for (const Edge& e : {Edge{"2^30", past_half, two_30, true}, Edge{"2^29", past_three, two_29, true},
+                          Edge{"the value drawn", past_half, first_past_half, true},
+                          Edge{"the value drawn, below 2^30", below_half, first_below_half, false}}) {
+        const Draw expected = by_the_rule(e.seed, e.n);
+        EXPECT_EQ(expected.draws > 1, e.drawn_again) << e.what;
+        std::srand(e.seed);
+        EXPECT_EQ(nrand(e.n), expected.value) << e.what;
+        const int next = std::rand();
+        std::srand(e.seed);
+        for (int i = 0; i < expected.draws; ++i) std::rand();
+        EXPECT_EQ(next, std::rand()) << e.what << ": a different number of draws";
+    }
+}
+
 TEST(Generator, DrawsDepthFirstLeftToRightLikeTheRecursiveModel) {
     for (unsigned seed = 0; seed < 300; ++seed) {
         std::srand(seed);

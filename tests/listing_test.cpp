@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <string>
 
+#include "file_lines.h"
 #include "test_support.h"
 
 namespace {
@@ -164,7 +167,15 @@ TEST_F(Reader, MissingFileIsReportedAndGivesNothing) {
     const Grammar g = read_file((path + ".missing").c_str());
     EXPECT_TRUE(g.empty());
     EXPECT_EQ(streams.out.str(), "");
-    EXPECT_EQ(streams.err.str(), "Fehler beim Oeffnen der Datei " + path + ".missing\n");
+    EXPECT_EQ(streams.err.str(),
+              "Fehler beim Oeffnen der Datei " + path + ".missing\nDie Datei existiert nicht\n");
+}
+
+TEST(Open_error_reason, IsGermanForTheCommonCausesElseTheCLibrarysText) {
+    EXPECT_EQ(open_error_reason(ENOENT), "Die Datei existiert nicht");
+    EXPECT_EQ(open_error_reason(EACCES), "Keine Berechtigung zum Lesen der Datei");
+    EXPECT_EQ(open_error_reason(ENOMEM), "Nicht genug Speicher");
+    EXPECT_EQ(open_error_reason(ELOOP), std::strerror(ELOOP));
 }
 
 TEST_F(Reader, ReadErrorIsReportedLikeACut) {

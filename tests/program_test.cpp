@@ -3,32 +3,15 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "test_support.h"
 
 namespace {
-
-struct Outcome {
-    std::string out, err;
-    int status = -1;
-};
-
-// `stdout_to` is the shell redirection for standard output; the default keeps it.
-Outcome run_program(const std::string& dir, long second, const std::string& stdout_to = "> out",
-                    const std::string& arguments = "") {
-    const std::string command = "cd '" + dir + "' && FAKE_TIME=" + std::to_string(second) +
-                                " LD_PRELOAD='" FAKE_TIME_LIBRARY "' '" GRAMMAR_BINARY "' " + arguments +
-                                " " + stdout_to + " 2> err < /dev/null";
-    const int wait_status = std::system(command.c_str());
-    Outcome r;
-    r.out = read_whole_file(dir + "/out");
-    r.err = read_whole_file(dir + "/err");
-    r.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-    return r;
-}
 
 std::string sentence_line(const Rule& sentence) {
     if (sentence.empty()) return "";
@@ -70,7 +53,10 @@ protected:
         return {g, streams.out.str()};
     }
     Outcome run(long second = 1700000000, const std::string& stdout_to = "> out") const {
-        return run_program(dir, second, stdout_to);
+        Launch how;
+        how.second = second;
+        how.stdout_to = stdout_to;
+        return run_program(dir, how);
     }
 };
 
@@ -99,12 +85,6 @@ struct Run_case {
     int status;
 };
 
-std::string repeat(const std::string& s, int times) {
-    std::string r;
-    while (times-- > 0) r += s;
-    return r;
-}
-
 void PrintTo(const Run_case& c, std::ostream* os) { *os << c.what; }
 
 class Program_runs : public Program, public ::testing::WithParamInterface<Run_case> {};
@@ -123,9 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         Run_case{"one word", "<sentence> w\n", "<sentence>   <- w  | \n" + repeat("\nw ", 24), "", 0},
         Run_case{"empty sentences", "<sentence>\n", "<sentence>   <-  | \n", "", 0},
         Run_case{"missing file", std::nullopt, "",
-                 "Fehler beim Oeffnen der Datei grammatik.txt\nempty rule\n"
-                 "Kategorie <sentence> ist nicht definiert (Startkategorie)\n",
-                 1},
+                 "Fehler beim Oeffnen der Datei grammatik.txt\nDie Datei existiert nicht\nempty rule\n", 1},
         Run_case{"no start category", "<noun> cat\n", "<noun>       <- cat  | \n",
                  "empty rule\nKategorie <sentence> ist nicht definiert (Startkategorie)\n", 1},
         Run_case{"undefined category", "<sentence> a <oops>\n", "<sentence>   <- a <oops>  | \n",
@@ -206,23 +184,158 @@ TEST_F(Program, RunawayGrammarsStopWithinTheirBounds) {
 #ifndef UNDER_ADDRESS_SANITIZER  // its shadow memory would count too
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    EXPECT_LT(usage.ru_maxrss, 512L * 1024) << "KB at the peak of the largest run so far";
+    EXPECT_LT(usage.ru_maxrss, 40L * 1024) << "KB at the peak of the largest run so far";
 #endif
 }
 
-TEST_F(Program, OutputThatCannotBeWrittenIsAFailure) {
-    ship("<sentence> w\n");
-    for (const char* target : {"> /dev/full", ">&-"}) {
-        const Outcome r = run(1, target);
-        EXPECT_EQ(r.err, "Fehler beim Schreiben der Ausgabe\n") << target;
-        EXPECT_EQ(r.status, 1) << target;
+const std::string two_hundred(200, 'w');
+const std::string file_limit = "ulimit -f 2 && trap '' XFSZ && ";
+
+// A file that cannot be read as a grammar is to blame, not a category of it.
+TEST_F(Program, OpenFailureGivesItsReasonAndBlamesNoCategory) {
+    std::filesystem::create_symlink("grammatik.txt", dir + "/grammatik.txt");  // a loop
+    const Outcome r = run();
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Fehler beim Oeffnen der Datei grammatik.txt\n" + std::string(std::strerror(ELOOP)) +
+                         "\nempty rule\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+struct Output_case {
+    const char* what;
+    std::string grammar;
+    std::string shell;  // run before the program, as `ulimit -f 2 && `
+    std::string stdout_to;
+    std::string err;
+    std::size_t sentences_before_failure = 0;  // at least, when generation fails
+};
+
+void PrintTo(const Output_case& c, std::ostream* os) { *os << c.what; }
+
+class Program_output : public Program, public ::testing::WithParamInterface<Output_case> {};
+
+// What arrives is always the start of what was to be written, and the first
+// failure stops the work: a grammar whose listing went nowhere is never
+// expanded, so it never comes to say "empty rule".
+TEST_P(Program_output, FailureIsReportedAndEndsTheRun) {
+    const Output_case& c = GetParam();
+    const auto [g, listing] = ship(c.grammar);
+    Launch how;
+    how.shell = c.shell;
+    how.stdout_to = c.stdout_to;
+    bool fails = false;
+    std::string sentences;
+    how.second = 0;
+    do sentences = model_sentences(g, ++how.second, fails);
+    while (c.sentences_before_failure > 0 &&
+           (!fails || sentences.size() < c.sentences_before_failure * (two_hundred.size() + 2) ||
+            sentences.size() > 19 * (two_hundred.size() + 2)));
+    const std::string whole = listing + sentences;
+    write_file(dir + "/out", "");
+    const Outcome r = run_program(dir, how);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_LT(r.out.size(), whole.size());
+    EXPECT_EQ(r.out, whole.substr(0, r.out.size()));
+}
+
+// `ulimit -f 2` allows 1024 or 2048 bytes (the shell counts blocks of 512 or
+// 1024); the listing fits, 24 sentences of 202 bytes do not.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Program_output,
+    ::testing::Values(Output_case{"full device", "<sentence> w\n", "", "> /dev/full",
+                                  "Fehler beim Schreiben der Ausgabe\n"},
+                      Output_case{"closed output", "<sentence> w\n", "", ">&-",
+                                  "Fehler beim Schreiben der Ausgabe\n"},
+                      Output_case{"undefined category into a full device", "<sentence> <oops>\n", "",
+                                  "> /dev/full", "Fehler beim Schreiben der Ausgabe\n"},
+                      Output_case{"only the sentences fail", "<sentence> " + two_hundred + "\n", file_limit,
+                                  "> out", "Fehler beim Schreiben der Ausgabe\n"},
+                      // Up to 19 sentences wait in the C library's 4 KB output buffer, so the
+                      // failure to write them comes to light only after generation has failed.
+                      Output_case{"generation fails, then the output",
+                                  "<sentence> " + two_hundred + "\n<sentence> <oops>\n", file_limit, "> out",
+                                  "Fehler beim Schreiben der Ausgabe\nempty rule\n"
+                                  "Kategorie <oops> ist nicht definiert (benutzt in <sentence>)\n",
+                                  10}),
+    case_name);
+
+std::string on_terminal(std::string text) {
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+        text.replace(at, 1, "\r\n");
+    return text;
+}
+
+struct Terminal_case {
+    const char* what;
+    std::string grammar;
+    std::string stderr_to;  // empty: the terminal too
+    std::string line_feed;  // what parts the output from the first message
+};
+
+void PrintTo(const Terminal_case& c, std::ostream* os) { *os << c.what; }
+
+class Program_on_terminal : public Program, public ::testing::WithParamInterface<Terminal_case> {};
+
+// A message on the terminal must not be glued to the sentence before it, but
+// the line feed that parts them goes only where both streams are the terminal.
+TEST_P(Program_on_terminal, MessageBeginsOnALineOfItsOwn) {
+    const Terminal_case& c = GetParam();
+    const auto [g, listing] = ship(c.grammar);
+    long second = 0;
+    bool fails = false;
+    std::string sentences;
+    do sentences = model_sentences(g, ++second, fails);
+    while (!fails || (sentences.empty() && c.grammar.find("ok") != std::string::npos));
+    const std::string err = "empty rule\nKategorie <oops> ist nicht definiert (benutzt in <sentence>)\n";
+    const std::string inner = "FAKE_TIME=" + std::to_string(second) +
+                              " LD_PRELOAD='" FAKE_TIME_LIBRARY "' '" GRAMMAR_BINARY "' " + c.stderr_to;
+    const std::string command =
+        "cd '" + dir + "' && script -qec \"" + inner + "\" /dev/null > transcript < /dev/null";
+    const int wait_status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(wait_status));
+    EXPECT_EQ(WEXITSTATUS(wait_status), 1);
+    const std::string transcript = read_whole_file(dir + "/transcript");
+    if (c.stderr_to.empty()) {
+        EXPECT_EQ(transcript, on_terminal(listing + sentences + c.line_feed + err));
+    } else {
+        EXPECT_EQ(transcript, on_terminal(listing + sentences));
+        EXPECT_EQ(read_whole_file(dir + "/err"), err);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Program_on_terminal,
+    ::testing::Values(Terminal_case{"after a sentence", "<sentence> ok\n<sentence> fine\n<sentence> <oops>\n",
+                                    "", "\n"},
+                      Terminal_case{"after the listing", "<sentence> <oops>\n", "", ""},
+                      Terminal_case{"with messages to a file",
+                                    "<sentence> ok\n<sentence> fine\n<sentence> <oops>\n", "2> err", ""}),
+    case_name);
+
+// 64 KB is less than the read buffer that once lived on the stack.
+TEST_F(Program, RunsWithASmallStack) {
+    const auto [g, listing] = ship(read_whole_file(GRAMMAR_SOURCE_DIR "/grammatik.txt"));
+    bool fails = true;
+    const std::string sentences = model_sentences(g, 9, fails);
+    for (const char* kilobytes : {"128", "64"}) {
+        Launch how;
+        how.second = 9;
+        how.shell = std::string("ulimit -s ") + kilobytes + " && ";
+        const Outcome r = run_program(dir, how);
+        EXPECT_EQ(r.out, listing + sentences) << kilobytes;
+        EXPECT_EQ(r.err, "") << kilobytes;
+        EXPECT_EQ(r.status, 0) << kilobytes;
     }
 }
 
 TEST_F(Program, IgnoresItsArguments) {
     ship("<sentence> <x>\n<x> a\n<x> b\n");
-    const Outcome plain = run_program(dir, 5);
-    const Outcome with_arguments = run_program(dir, 5, "> out", "--help -x grammatik.txt");
+    Launch how;
+    how.second = 5;
+    const Outcome plain = run_program(dir, how);
+    how.arguments = "--help -x grammatik.txt";
+    const Outcome with_arguments = run_program(dir, how);
     EXPECT_EQ(with_arguments.out, plain.out);
     EXPECT_EQ(with_arguments.status, 0);
 }

@@ -1,7 +1,9 @@
-// Helpers shared by the tests: scratch folders, files, captured streams and an
-// independent recursive model of sentence generation to compare against.
+// Helpers shared by the tests: scratch folders, files, captured streams, runs of
+// the built program and an independent recursive model of sentence generation.
 #ifndef TEST_SUPPORT_H
 #define TEST_SUPPORT_H
+
+#include <sys/wait.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -32,6 +34,12 @@ inline std::string read_whole_file(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+inline std::string repeat(const std::string& s, int times) {
+    std::string r;
+    while (times-- > 0) r += s;
+    return r;
+}
+
 // Sends std::cout and std::cerr into strings for the lifetime of the object.
 struct Captured_streams {
     std::ostringstream out, err;
@@ -45,6 +53,42 @@ struct Captured_streams {
         std::cerr.rdbuf(old_err);
     }
 };
+
+#ifdef GRAMMAR_BINARY
+
+// What one run of the built program wrote, and how it ended.
+struct Outcome {
+    std::string out, err;
+    int status = -1;  // its exit status, or 128 and the signal that ended it
+};
+
+// How the program is started: time() answers `second`; `shell` runs before it in
+// the same shell (limits, traps), `environment` and `preload` are for it alone.
+struct Launch {
+    long second = 1700000000;
+    std::string stdout_to = "> out";  // the shell redirection of standard output
+    std::string shell;
+    std::string environment;
+    std::string preload;  // libraries preloaded besides fake_time
+    std::string arguments;
+};
+
+// Runs the program in `dir`, with its standard error in dir/err, no input and,
+// unless `how` says otherwise, its standard output in dir/out.
+inline Outcome run_program(const std::string& dir, const Launch& how = {}) {
+    const std::string command = how.shell + " cd '" + dir + "' && FAKE_TIME=" + std::to_string(how.second) +
+                                " LD_PRELOAD='" FAKE_TIME_LIBRARY " " + how.preload + "' " + how.environment +
+                                " '" GRAMMAR_BINARY "' " + how.arguments + " " + how.stdout_to +
+                                " 2> err < /dev/null";
+    const int wait_status = std::system(command.c_str());
+    Outcome r;
+    r.out = read_whole_file(dir + "/out");
+    r.err = read_whole_file(dir + "/err");
+    r.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    return r;
+}
+
+#endif
 
 // Names a parameterised test after its case's `what`, in the letters gtest allows.
 inline const auto case_name = [](const auto& info) {

@@ -1,0 +1,136 @@
+// Runs the built program with its allocations made to fail, one after the other,
+// and under a limit on its address space: it must always end with a message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+const std::string memory_message = "Nicht genug Speicher";
+
+bool starts_with(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// What standard error may hold before the memory message: the start of what the
+// run says when it has memory enough, perhaps with a line cut short and ended,
+// or the open failure that lack of memory caused.
+bool said_before_memory_ran_out(const std::string& before, const std::string& normal_err) {
+    if (starts_with(normal_err, before)) return true;
+    if (!before.empty() && before.back() == '\n' &&
+        starts_with(normal_err, before.substr(0, before.size() - 1)))
+        return true;
+    return before == "Fehler beim Oeffnen der Datei grammatik.txt\n";
+}
+
+// A run cut short by lack of memory keeps what it wrote, ends standard error with
+// the memory message and exits 1; a run that got over its failed allocation
+// writes exactly what it writes with memory enough.
+void expect_cut_short_or_whole(const Outcome& r, const Outcome& normal, const std::string& run) {
+    ASSERT_LT(r.status, 128) << run << " ended by signal " << r.status - 128 << ": " << r.err;
+    EXPECT_EQ(r.out, normal.out.substr(0, r.out.size())) << run;
+    if (r.out == normal.out && r.err == normal.err && r.status == normal.status) return;
+    const std::size_t last_line = r.err.rfind('\n', r.err.size() - 2) + 1;  // npos + 1 is 0
+    EXPECT_TRUE(starts_with(r.err.substr(last_line), memory_message)) << run << ": " << r.err;
+    EXPECT_TRUE(said_before_memory_ran_out(r.err.substr(0, last_line), normal.err)) << run << ": " << r.err;
+    EXPECT_EQ(r.status, 1) << run;
+}
+
+struct Grammar_case {
+    const char* what;
+    std::string grammar;
+};
+
+void PrintTo(const Grammar_case& c, std::ostream* os) { *os << c.what; }
+
+class Out_of_memory : public ::testing::TestWithParam<Grammar_case> {
+protected:
+    std::string dir = make_temp_dir();
+    ~Out_of_memory() override { std::filesystem::remove_all(dir); }
+};
+
+// The way the most trusted libraries test their paths for lack of memory: the
+// Nth allocation fails, alone or with every one after it, for each N up to the
+// first that the run no longer reaches.
+TEST_P(Out_of_memory, EveryFailedAllocationEndsTheRunWithItsMessage) {
+    write_file(dir + "/grammatik.txt", GetParam().grammar);
+    const std::string report = dir + "/failed";
+    Launch how;
+    how.second = 7;
+    how.preload = FAILING_MALLOC_LIBRARY;
+    const Outcome normal = run_program(dir, how);
+    for (const char* mode : {"", "FAIL_FROM_THEN_ON=1 "}) {
+        long n = 1;
+        for (;; ++n) {
+            std::filesystem::remove(report);
+            how.environment =
+                mode + std::string("FAIL_REPORT='") + report + "' FAIL_ALLOCATION=" + std::to_string(n);
+            const Outcome r = run_program(dir, how);
+            if (!std::filesystem::exists(report)) {
+                EXPECT_EQ(r.out, normal.out);
+                EXPECT_EQ(r.err, normal.err);
+                break;
+            }
+            expect_cut_short_or_whole(r, normal, how.environment);
+            if (HasFatalFailure() || n > 100'000) break;
+        }
+        EXPECT_GT(n, 20) << "allocations in a whole run " << mode;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Out_of_memory,
+    ::testing::Values(
+        Grammar_case{"a grammar that succeeds",
+                     "<sentence> the <noun> <verb>\n<noun> cat\n<noun> <adjective> dog\n<adjective>\n"
+                     "<adjective> extraordinarily_enormous\n<verb> sleeps\n<verb> sleeps\n\n"},
+        Grammar_case{
+            "an undefined category",
+            "<sentence> the <noun> <verb>\n<noun> cat\n<noun> <oops>\n<verb> <sleeps_in_the_garden>\n"
+            "<other> <sleeps_in_the_garden> <nuon>\n"},
+        // Ten categories to an alternative reach the bound on pending words fast.
+        Grammar_case{"a grammar that never ends",
+                     "<sentence> a" + repeat(" <sentence>", 10) + "\n<noun> <noun> <verb>\n<verb> sleeps\n"}),
+    case_name);
+
+TEST(Out_of_memory_file, OpenThatFailsForLackOfMemorySaysSo) {
+    const std::string dir = make_temp_dir();
+    write_file(dir + "/grammatik.txt", "<sentence> w\n");
+    Launch how;
+    how.preload = FAILING_MALLOC_LIBRARY;
+    how.environment = "FAIL_ALLOCATION=1";  // the C library's, to open the file
+    const Outcome r = run_program(dir, how);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Fehler beim Oeffnen der Datei grammatik.txt\n" + memory_message + "\n");
+    EXPECT_EQ(r.status, 1);
+    std::filesystem::remove_all(dir);
+}
+
+// A sentence of the 19-level tree takes about 12 MB; below that memory runs out
+// on the way, above it the run is whole. Below about 5 MB the C library
+// cannot even be loaded.
+TEST(Out_of_memory_limit, LimitedAddressSpaceEndsTheRunWithItsMessage) {
+    const std::string dir = make_temp_dir();
+    std::string tree = "<sentence> <l0>\n<l18> cat\n<l18> dog\n";
+    for (int i = 0; i < 18; ++i)
+        tree += "<l" + std::to_string(i) + "> <l" + std::to_string(i + 1) + "> <l" + std::to_string(i + 1) +
+                ">\n";
+    write_file(dir + "/grammatik.txt", tree);
+    Launch how;
+    const Outcome normal = run_program(dir, how);
+    ASSERT_EQ(normal.status, 0);
+    bool some_ran_out = false;
+    for (const int megabytes : {8, 12, 14, 16, 32}) {
+        how.shell = "ulimit -v " + std::to_string(megabytes * 1024) + " && ";
+        const Outcome r = run_program(dir, how);
+        expect_cut_short_or_whole(r, normal, how.shell);
+        some_ran_out = some_ran_out || r.status == 1;
+    }
+    EXPECT_TRUE(some_ran_out);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
