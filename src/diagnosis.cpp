@@ -12,31 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "analysis.h"
 #include "grammar.h"
 
 namespace {
-
-// Category names by position in the grammar's order, and the way back.
-std::unordered_map<std::string_view, std::size_t> positions_of(const Grammar& g) {
-    std::unordered_map<std::string_view, std::size_t> position;
-    for (const auto& [name, alternatives] : g) position.emplace(name, position.size());
-    return position;
-}
-
-// For each category, the categories its alternatives name, once per occurrence.
-std::vector<std::vector<std::size_t>> successors_of(const Grammar& g) {
-    const auto position = positions_of(g);
-    std::vector<std::vector<std::size_t>> successors;
-    for (const auto& [name, alternatives] : g) {
-        successors.emplace_back();
-        for (const Rule& r : alternatives)
-            for (const std::string& w : r) {
-                const auto found = position.find(w);
-                if (bracketed(w) && found != position.end()) successors.back().push_back(found->second);
-            }
-    }
-    return successors;
-}
 
 std::size_t saturating_add(std::size_t a, std::size_t b) {
     return a < never_ends - 1 - b ? a + b : never_ends - 1;
@@ -84,58 +63,6 @@ void describe_alternatives(const Grammar& g, std::vector<std::size_t>& owner,
     }
 }
 
-// Takes the component whose first category is `root` off the stack; its categories
-// are on a cycle when there are several of them, or when `root` names itself.
-void close_component(std::size_t root, const std::vector<std::size_t>& root_successors,
-                     std::vector<std::size_t>& component, std::vector<bool>& on_stack,
-                     std::vector<bool>& cyclic) {
-    const bool cycle = component.back() != root || std::find(root_successors.begin(), root_successors.end(),
-                                                             root) != root_successors.end();
-    std::size_t w = 0;
-    do {
-        w = component.back();
-        component.pop_back();
-        on_stack[w] = false;
-        cyclic[w] = cycle;
-    } while (w != root);
-}
-
-// Tarjan's strongly connected components, walked with a stack of its own (a
-// grammar may chain thousands of categories): the categories on a cycle.
-std::vector<bool> on_a_cycle(const std::vector<std::vector<std::size_t>>& successors) {
-    constexpr std::size_t unvisited = SIZE_MAX;
-    const std::size_t n = successors.size();
-    std::vector<std::size_t> index(n, unvisited);
-    std::vector<std::size_t> low(n, 0);
-    std::vector<bool> on_stack(n, false);
-    std::vector<bool> cyclic(n, false);
-    std::vector<std::size_t> component;
-    std::vector<std::pair<std::size_t, std::size_t>> walk;  // category, next successor to look at
-    std::size_t next_index = 0;
-    for (std::size_t root = 0; root < n; ++root) {
-        if (index[root] == unvisited) walk.emplace_back(root, 0);
-        while (!walk.empty()) {
-            const auto [v, edge] = walk.back();
-            if (edge == 0) {
-                index[v] = low[v] = next_index++;
-                component.push_back(v);
-                on_stack[v] = true;
-            }
-            if (edge < successors[v].size()) {
-                const std::size_t w = successors[v][edge];
-                ++walk.back().second;
-                if (index[w] == unvisited) walk.emplace_back(w, 0);
-                if (on_stack[w]) low[v] = std::min(low[v], index[w]);
-                continue;
-            }
-            walk.pop_back();
-            if (!walk.empty()) low[walk.back().first] = std::min(low[walk.back().first], low[v]);
-            if (low[v] == index[v]) close_component(v, successors[v], component, on_stack, cyclic);
-        }
-    }
-    return cyclic;
-}
-
 }  // namespace
 
 // The least number of words each category can expand to, found the way shortest
@@ -169,7 +96,7 @@ std::map<std::string, std::size_t> min_expansions(const Grammar& g) {
 }
 
 std::vector<std::string> recursive_categories(const Grammar& g) {
-    const std::vector<bool> cyclic = on_a_cycle(successors_of(g));
+    const std::vector<bool> cyclic = strong_components(category_graph(g)).cyclic;
     std::vector<std::string> ret;
     auto on_cycle = cyclic.begin();
     for (const auto& [name, alternatives] : g)
