@@ -89,6 +89,16 @@ Grammar grammar_from_file(std::istream& in, const char* in_datei) {
 
 }  // namespace
 
+File_grammar grammar_of_file_lines(std::istream& in,
+                                   const std::function<void(long, std::string_view)>& each_line) {
+    Lines_by_category lines;
+    const Reading reading = for_each_file_line(in, [&](long line_number, std::string_view line) {
+        each_line(line_number, line);
+        add_line(lines, line);
+    });
+    return {grammar_of(lines), reading};
+}
+
 std::string open_error_reason(int error) {
     switch (error) {
         case ENOENT:
