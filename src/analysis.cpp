@@ -17,7 +17,14 @@ Category_graph category_graph(const Grammar& g) {
     Category_graph graph;
     auto position = positions_of(g);
     graph.defined = g.size();
-    for (const auto& [name, alternatives] : g) graph.names.emplace_back(name);
+    std::size_t alternatives_count = 0;
+    for (const auto& [name, alternatives] : g) {
+        graph.names.emplace_back(name);
+        alternatives_count += alternatives.size();
+    }
+    graph.first_alternative.reserve(g.size() + 1);
+    graph.plain_words.reserve(alternatives_count);
+    graph.first_use.reserve(alternatives_count + 1);
     for (const auto& [name, alternatives] : g) {
         graph.first_alternative.push_back(graph.plain_words.size());
         for (const Rule& r : alternatives) {
@@ -137,10 +144,67 @@ Components strong_components(const Category_graph& graph) {
     return components;
 }
 
-std::vector<std::size_t> least_words(const Grammar& g, const Category_graph& graph) {
+namespace {
+
+bool names_categories(const Category_graph& graph, std::size_t a) {
+    return graph.first_use[a] != graph.first_use[a + 1];
+}
+
+// The categories whose fewest words depend on other categories: those that name
+// some, and those they name.
+std::vector<bool> depending(const Category_graph& graph) {
+    std::vector<bool> marked(graph.names.size(), false);
+    for (std::size_t c = 0; c < graph.defined; ++c)
+        for (std::size_t a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
+            if (!names_categories(graph, a)) continue;
+            marked[c] = true;
+            for (std::size_t u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u)
+                marked[graph.uses[u]] = true;
+        }
+    return marked;
+}
+
+}  // namespace
+
+// Of an alternative without categories only its length matters, and then only
+// the shortest one's; of any other only its categories and its number of plain
+// words. So the skeleton keeps the categories that name others or are named, and
+// "<sentence>", each with its alternatives that name categories (plain words as
+// empty words) and the shortest of the rest.
+Grammar skeleton_of(const Grammar& g, const Category_graph& graph) {
+    std::vector<bool> kept = depending(graph);
+    if (const std::size_t start = start_of(graph); start < graph.defined) kept[start] = true;
+    Grammar skeleton;
+    auto category = g.begin();
+    for (std::size_t c = 0; c < graph.defined; ++c, ++category) {
+        if (!kept[c]) continue;
+        Rule_collection alternatives;
+        std::size_t shortest_plain = never_ends;
+        for (std::size_t a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
+            if (!names_categories(graph, a)) {
+                shortest_plain = std::min(shortest_plain, graph.plain_words[a]);
+                continue;
+            }
+            Rule& r = alternatives.emplace_back(graph.plain_words[a]);
+            for (std::size_t u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u)
+                r.emplace_back(graph.names[graph.uses[u]]);
+        }
+        if (shortest_plain != never_ends) alternatives.emplace_back(shortest_plain);
+        skeleton.emplace_hint(skeleton.end(), category->first, std::move(alternatives));
+    }
+    return skeleton;
+}
+
+std::vector<std::size_t> least_words(const Grammar& skeleton, const Category_graph& graph) {
     std::vector<std::size_t> least(graph.names.size(), never_ends);
-    auto settled = least.begin();
-    for (const auto& [name, words] : min_expansions(g)) *settled++ = words;
+    for (std::size_t c = 0; c < graph.defined; ++c)
+        for (std::size_t a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a)
+            if (!names_categories(graph, a)) least[c] = std::min(least[c], graph.plain_words[a]);
+    std::size_t c = 0;
+    for (const auto& [name, words] : min_expansions(skeleton)) {
+        while (graph.names[c] != name) ++c;
+        least[c] = words;
+    }
     return least;
 }
 
@@ -179,6 +243,18 @@ void substitute(Linear_system& s, std::vector<std::vector<std::size_t>>& users, 
     s.b[i] += factor * s.b[c];
 }
 
+// Most components are a single category.
+Solution solve_one(const Linear_system& s) {
+    const auto diagonal = s.a[0].find(0);
+    const double pivot = diagonal == s.a[0].end() ? 1 : 1 - diagonal->second;
+    Solution solution;
+    solution.last_pivot = pivot;
+    if (pivot <= pivot_tolerance) return solution;
+    solution.eliminated = 1;
+    solution.x.assign(1, s.b[0] / pivot);
+    return solution;
+}
+
 // Gaussian elimination in the component's order: each row, solved for its own
 // unknown, is substituted into the rows that use it. With A >= 0 each step adds
 // terms of one sign, so only a pivot 1 - a_cc can lose precision; and all pivots
@@ -186,6 +262,7 @@ void substitute(Linear_system& s, std::vector<std::vector<std::size_t>>& users, 
 // cycle of categories the rows stay as short as they began.
 Solution solve(Linear_system s) {
     const std::size_t n = s.b.size();
+    if (n == 1) return solve_one(s);
     std::vector<std::vector<std::size_t>> users(n);  // per column: the rows with an entry there
     for (std::size_t i = 0; i < n; ++i)
         for (const auto& entry : s.a[i])
@@ -330,8 +407,29 @@ void settle_ends(const Category_graph& graph, const Component& component,
     for (std::size_t i = 0; i < size_of(component); ++i) odds.ends[component.begin[i]] = q[i];
 }
 
+// A category outside every cycle, whose uses all end surely, takes its mean
+// straight from theirs; that is most categories of a large grammar.
+bool settled_alone(const Category_graph& graph, const Component& component,
+                   const std::vector<std::size_t>& least, Odds& odds) {
+    const std::size_t c = *component.begin;
+    if (size_of(component) != 1 || least[c] == never_ends || names_itself(graph, c)) return false;
+    double words = 0;
+    for (std::size_t a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
+        words += static_cast<double>(graph.plain_words[a]);
+        for (std::size_t u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
+            if (!odds.ends_surely[graph.uses[u]]) return false;
+            words += odds.mean_words[graph.uses[u]];
+        }
+    }
+    odds.ends[c] = 1;
+    odds.ends_surely[c] = true;
+    odds.mean_words[c] = words / static_cast<double>(alternatives_of(graph, c));
+    return true;
+}
+
 void settle_component(const Category_graph& graph, const Component& component, std::size_t number,
                       const std::vector<std::size_t>& least, Odds& odds) {
+    if (settled_alone(graph, component, least, odds)) return;
     Outside from_outside;
     const Solution means = solve(mean_system(graph, component, odds, from_outside));
     odds.growth[number] = growth_of(means, size_of(component));
@@ -378,7 +476,8 @@ Analysis analyse(const Grammar& g) {
     analysis.start = start_of(analysis.graph);
     analysis.reachable = reachable_from(analysis.graph, analysis.start);
     analysis.components = strong_components(analysis.graph);
-    analysis.least = least_words(g, analysis.graph);
+    analysis.skeleton = skeleton_of(g, analysis.graph);
+    analysis.least = least_words(analysis.skeleton, analysis.graph);
     analysis.odds = odds(analysis.graph, analysis.components, analysis.least);
     return analysis;
 }

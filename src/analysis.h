@@ -52,9 +52,14 @@ struct Components {
 };
 Components strong_components(const Category_graph& graph);
 
+// The grammar cut down to what decides which categories are missing and how few
+// words each can expand to: min_expansions and undefined_categories give the same
+// answers for it as for the grammar, at a fraction of the cost for large ones.
+Grammar skeleton_of(const Grammar& g, const Category_graph& graph);
+
 // The fewest words each category can expand to (never_ends where no draws end it),
 // by position; undefined categories never end.
-std::vector<std::size_t> least_words(const Grammar& g, const Category_graph& graph);
+std::vector<std::size_t> least_words(const Grammar& skeleton, const Category_graph& graph);
 
 // How the expected number of uses of a component's categories in one expansion of
 // them compares with one: the spectral radius of the component's mean matrix.
@@ -76,6 +81,7 @@ struct Analysis {
     std::size_t start = 0;  // see start_of
     std::vector<bool> reachable;
     Components components;
+    Grammar skeleton;
     std::vector<std::size_t> least;
     Odds odds;
 };

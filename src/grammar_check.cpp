@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <iostream>
+#include <numeric>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "analysis.h"
@@ -40,11 +40,27 @@ struct Finding {
     std::string text;
 };
 
+// FNV-1a, with the bits mixed down at the end.
+constexpr std::uint64_t fnv_start = 14695981039346656037ULL;
+std::uint64_t fnv_step(std::uint64_t h, char c) {
+    return (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+}
+std::uint64_t mixed(std::uint64_t h) {
+    h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdULL;
+    return h ^ (h >> 33);
+}
+
+std::uint64_t hash_of(std::string_view name) {
+    std::uint64_t h = fnv_start;
+    for (const char c : name) h = fnv_step(h, c);
+    return mixed(h);
+}
+
 // The grammar of the file and where its parts are in it.
 struct Checked_file {
     Grammar grammar;
     Reading reading;
-    std::unordered_map<std::string, std::vector<long>> lines_of;  // per category: its alternatives' lines
+    std::vector<std::uint64_t> name_hashes;  // of each line read, for finding its category later
     std::vector<long> blank_lines;
     bool byte_order_mark = false;
 };
@@ -57,20 +73,57 @@ Checked_file read_checked(std::istream& in) {
         if (number == 1) file.byte_order_mark = starts_with(line, "\xEF\xBB\xBF");
         const std::string_view name = next_word(line);
         if (name.empty()) file.blank_lines.push_back(number);
-        file.lines_of[std::string(name)].push_back(number);
+        file.name_hashes.push_back(hash_of(name));  // a table look-up here would compete with the reader's
     });
     file.grammar = std::move(read.grammar);
     file.reading = read.reading;
     return file;
 }
 
-// The line of each alternative, numbered as in the category graph.
-std::vector<long> lines_of_alternatives(const Checked_file& file) {
-    std::vector<long> lines;
-    for (const auto& [name, alternatives] : file.grammar) {
-        const std::vector<long>& of_name = file.lines_of.at(name);
-        lines.insert(lines.end(), of_name.begin(), of_name.end());
+// Category positions by the hash of their names, in an open-addressed table.
+struct Hash_table {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> slots;  // hash, position + 1 (0: free)
+    bool distinct = true;                                        // no two names share a hash
+};
+
+Hash_table hash_table(const Grammar& g) {
+    std::size_t size = 16;
+    while (size < 2 * g.size()) size *= 2;
+    Hash_table table{std::vector<std::pair<std::uint64_t, std::uint32_t>>(size), true};
+    std::uint32_t position = 0;
+    for (const auto& [name, alternatives] : g) {
+        const std::uint64_t h = hash_of(name);
+        std::size_t i = h & (size - 1);
+        for (; table.slots[i].second != 0; i = (i + 1) & (size - 1))
+            table.distinct &= table.slots[i].first != h;
+        table.slots[i] = {h, ++position};
     }
+    return table;
+}
+
+std::uint32_t position_of(const Hash_table& table, std::uint64_t h) {
+    const std::size_t mask = table.slots.size() - 1;
+    std::size_t i = h & mask;
+    while (table.slots[i].first != h) i = (i + 1) & mask;
+    return table.slots[i].second - 1;
+}
+
+// The line of each alternative, numbered as in the category graph: the lines of
+// each category in file order, the categories in the grammar's order. Every
+// line's first word names a category, so where the names' hashes differ a hash
+// tells the category; empty when two of them do not.
+std::vector<long> lines_of_alternatives(const Checked_file& file) {
+    const Hash_table table = hash_table(file.grammar);
+    if (!table.distinct) return {};
+    std::vector<std::uint32_t> category_of_line;
+    category_of_line.reserve(file.name_hashes.size());
+    for (const std::uint64_t h : file.name_hashes) category_of_line.push_back(position_of(table, h));
+    std::vector<std::size_t> slot(file.grammar.size() + 1, 0);  // per category: where its lines go
+    for (const std::uint32_t c : category_of_line) ++slot[c + 1];
+    std::partial_sum(slot.begin(), slot.end(), slot.begin());
+    std::vector<long> lines(category_of_line.size());
+    long line = 1;
+    for (const std::uint32_t c : category_of_line) lines[slot[c]++] = line++;
     return lines;
 }
 
@@ -130,8 +183,7 @@ void reading_findings(const Checked_file& file, std::vector<Finding>& findings) 
 
 void undefined_findings(const Checked_file& file, const Analysis& analysis,
                         const std::vector<long>& first_use, std::vector<Finding>& findings) {
-    const auto position = positions_of(file.grammar);
-    for (const auto& [word, users] : undefined_categories(file.grammar)) {
+    for (const auto& [word, users] : undefined_categories(analysis.skeleton)) {
         std::size_t c = analysis.graph.defined;
         while (c < analysis.graph.names.size() && analysis.graph.names[c] != word) ++c;
         const long line = c < analysis.graph.names.size() ? first_use[c] : 1;
@@ -194,9 +246,12 @@ void odds_findings(const Checked_file& file, const Analysis& analysis, const std
     }
 }
 
-std::size_t hash_of(const Rule& alternative) {
+// Cheap to take, and equal for equal alternatives: their sizes and the ends of their words.
+std::size_t signature_of(const Rule& alternative) {
     std::size_t h = alternative.size();
-    for (const std::string& w : alternative) h = h * 1000003 ^ std::hash<std::string>()(w);
+    for (const std::string& w : alternative)
+        h = h * 1000003 + w.size() * 257 + static_cast<unsigned char>(w.front()) * 7 +
+            static_cast<unsigned char>(w.back());
     return h;
 }
 
@@ -204,14 +259,15 @@ std::size_t hash_of(const Rule& alternative) {
 void duplicate_findings(const Checked_file& file, const std::vector<long>& line_of,
                         std::vector<Finding>& findings) {
     std::size_t first = 0;  // the category's first alternative, numbered as in the graph
-    std::vector<std::pair<std::size_t, std::size_t>> order;  // hash, alternative within the category
+    std::vector<std::pair<std::size_t, std::size_t>> order;  // signature, alternative within the category
     for (const auto& [name, alternatives] : file.grammar) {
         if (name.empty()) {  // told with the blank lines
             first += alternatives.size();
             continue;
         }
         order.clear();
-        for (std::size_t i = 0; i < alternatives.size(); ++i) order.emplace_back(hash_of(alternatives[i]), i);
+        for (std::size_t i = 0; i < alternatives.size(); ++i)
+            order.emplace_back(signature_of(alternatives[i]), i);
         std::sort(order.begin(), order.end());
         for (std::size_t j = 1; j < order.size(); ++j) {
             std::size_t i = j;
@@ -227,8 +283,8 @@ void duplicate_findings(const Checked_file& file, const std::vector<long>& line_
     }
 }
 
-std::vector<Finding> findings_of(const Checked_file& file, const Analysis& analysis) {
-    const std::vector<long> line_of = lines_of_alternatives(file);
+std::vector<Finding> findings_of(const Checked_file& file, const Analysis& analysis,
+                                 const std::vector<long>& line_of) {
     std::vector<Finding> findings;
     reading_findings(file, findings);
     undefined_findings(file, analysis, first_use_lines(analysis.graph, line_of), findings);
@@ -244,15 +300,18 @@ std::vector<Finding> findings_of(const Checked_file& file, const Analysis& analy
 bool write_findings(std::ostream& os, const std::string& name, const std::vector<Finding>& findings) {
     std::size_t errors = 0;
     std::size_t warnings = 0;
+    std::string text;
     for (const Finding& f : findings) {
         const char* severity = f.severity == Severity::fehler    ? "Fehler"
                                : f.severity == Severity::warnung ? "Warnung"
                                                                  : "Hinweis";
         errors += f.severity == Severity::fehler ? 1 : 0;
         warnings += f.severity == Severity::warnung ? 1 : 0;
-        os << name << ':' << f.line << ": " << severity << ": " << f.text << '\n';
+        ((((((text += name) += ':') += std::to_string(f.line)) += ": ") += severity) += ": ") += f.text;
+        text += '\n';
     }
-    os << errors << " Fehler, " << warnings << (warnings == 1 ? " Warnung" : " Warnungen") << '\n';
+    text += std::to_string(errors) + " Fehler, " + counted(warnings, "Warnung", "Warnungen") + '\n';
+    os.write(text.data(), static_cast<std::streamsize>(text.size()));
     return errors == 0;
 }
 
@@ -401,14 +460,23 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const Parsed parsed = parse(argc, argv);
     if (parsed.status >= 0) return parsed.status;
-    const Opened opened = open_and_read(parsed.options.file);
+    // Handing a large grammar's million small blocks back one by one would take a
+    // tenth of the run; the end of the process returns them all at once.
+    static const Opened& opened = *new Opened(open_and_read(parsed.options.file));
     if (opened.status >= 0) return opened.status;
     const Analysis analysis = analyse(opened.file.grammar);
     bool clean = true;
     if (parsed.options.dot) {
         write_dot(std::cout, analysis);
     } else {
-        clean = write_findings(std::cout, parsed.options.file, findings_of(opened.file, analysis));
+        const std::vector<long> line_of = lines_of_alternatives(opened.file);
+        if (line_of.size() != opened.file.name_hashes.size()) {
+            std::cerr
+                << "grammar-check: zwei Kategorienamen haben denselben Streuwert; die Zeilen lassen sich "
+                   "nicht zuordnen\n";
+            return 2;
+        }
+        clean = write_findings(std::cout, parsed.options.file, findings_of(opened.file, analysis, line_of));
     }
     std::cout.flush();
     if (!std::cout) {
