@@ -249,10 +249,23 @@ void odds_findings(const Checked_file& file, const Analysis& analysis, const std
 // Cheap to take, and equal for equal alternatives: their sizes and the ends of their words.
 std::size_t signature_of(const Rule& alternative) {
     std::size_t h = alternative.size();
-    for (const std::string& w : alternative)
-        h = h * 1000003 + w.size() * 257 + static_cast<unsigned char>(w.front()) * 7 +
-            static_cast<unsigned char>(w.back());
+    for (const std::string& w : alternative) {
+        const std::size_t ends =
+            static_cast<unsigned char>(w.front()) * std::size_t{256} + static_cast<unsigned char>(w.back());
+        h = h * 1000003 + w.size() * 65537 + ends;
+    }
     return h;
+}
+
+// Equal alternatives end up side by side, the first in the file leading.
+void sort_by_words(std::vector<std::pair<std::size_t, std::size_t>>& order,
+                   const Rule_collection& alternatives) {
+    std::sort(order.begin(), order.end(), [&alternatives](const auto& x, const auto& y) {
+        if (x.first != y.first) return x.first < y.first;
+        const Rule& a = alternatives[x.second];
+        const Rule& b = alternatives[y.second];
+        return a != b ? a < b : x.second < y.second;
+    });
 }
 
 // A line given twice takes two shares of the choice; that is meant, but worth a word.
@@ -268,16 +281,18 @@ void duplicate_findings(const Checked_file& file, const std::vector<long>& line_
         order.clear();
         for (std::size_t i = 0; i < alternatives.size(); ++i)
             order.emplace_back(signature_of(alternatives[i]), i);
-        std::sort(order.begin(), order.end());
+        sort_by_words(order, alternatives);
+        std::size_t original = 0;
         for (std::size_t j = 1; j < order.size(); ++j) {
-            std::size_t i = j;
-            while (i > 0 && order[i - 1].first == order[j].first) --i;
-            while (i < j && alternatives[order[i].second] != alternatives[order[j].second]) ++i;
-            if (i == j) continue;
+            if (order[j].first != order[original].first ||
+                alternatives[order[j].second] != alternatives[order[original].second]) {
+                original = j;
+                continue;
+            }
             findings.push_back({line_of[first + order[j].second], Severity::hinweis,
                                 "gleiche Alternative wie in Zeile " +
-                                    std::to_string(line_of[first + order[i].second]) + "; sie gibt " + name +
-                                    " einen weiteren Anteil an der Wahl"});
+                                    std::to_string(line_of[first + order[original].second]) + "; sie gibt " +
+                                    name + " einen weiteren Anteil an der Wahl"});
         }
         first += alternatives.size();
     }
