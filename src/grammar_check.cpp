@@ -257,14 +257,21 @@ std::size_t signature_of(const Rule& alternative) {
     return h;
 }
 
+// Negative, zero or positive as a orders before, with or after b.
+int compared(const Rule& a, const Rule& b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (const int order = a[i].compare(b[i]); order != 0) return order;
+    return 0;
+}
+
 // Equal alternatives end up side by side, the first in the file leading.
 void sort_by_words(std::vector<std::pair<std::size_t, std::size_t>>& order,
                    const Rule_collection& alternatives) {
     std::sort(order.begin(), order.end(), [&alternatives](const auto& x, const auto& y) {
         if (x.first != y.first) return x.first < y.first;
-        const Rule& a = alternatives[x.second];
-        const Rule& b = alternatives[y.second];
-        return a != b ? a < b : x.second < y.second;
+        const int words = compared(alternatives[x.second], alternatives[y.second]);
+        return words != 0 ? words < 0 : x.second < y.second;
     });
 }
 
