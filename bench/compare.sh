@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the program side by side with the tools it is measured against:
 #  - on a generated grammar of 1,000,000 lines, against `sort` doing the same job
-#    (read every line, order by first word, write it all);
+#    (read every line, order by first word, write it all), and grammar-check
+#    (built beside the program) against the program;
 #  - on the shipped grammar, against an empty C++ program that includes iostream.
 # Usage: bench/compare.sh [path/to/grammar] [runs]; each figure is the best of the runs.
 set -euo pipefail
@@ -36,6 +37,11 @@ program_s=$(best_of "$program")
 sort_s=$(best_of env LC_ALL=C sort --parallel=1 -s -k1,1 grammatik.txt)
 peak_kb=$( { /usr/bin/time -f '%M' "$program" > /dev/null; } 2>&1 | tail -n 1)
 echo "1M-line grammar: program ${program_s}s, sort ${sort_s}s, ratio $(ratio "$program_s" "$sort_s") (target <= 1.5); peak RSS ${peak_kb} KB"
+checker="$(dirname "$program")/grammar-check"
+if [ -x "$checker" ]; then
+  check_s=$(best_of "$checker" grammatik.txt)
+  echo "1M-line grammar: grammar-check ${check_s}s, program ${program_s}s, ratio $(ratio "$check_s" "$program_s") (target <= 1)"
+fi
 
 printf '#include <iostream>\nint main() { return 0; }\n' > "$work/empty.cpp"
 c++ -O2 "$work/empty.cpp" -o "$work/empty"

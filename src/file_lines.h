@@ -3,10 +3,13 @@
 #define GRAMMAR_FILE_LINES_H
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "grammar.h"
 
 // How much of the file one read takes. Fuzzing builds take little, so that short
 // inputs have lines that run from one read into the next.
@@ -56,5 +59,15 @@ Reading for_each_file_line(std::istream& in, F f) {
     if (!pending.empty()) accept(pending);
     return {Reading_end::end_of_file, line_number};
 }
+
+// The grammar of a file's lines, built exactly as read_file builds it but without
+// a word on any stream, and how the reading ended. Each line is also handed to
+// `each_line(line_number, content)`, for callers that want to know where things are.
+struct File_grammar {
+    Grammar grammar;
+    Reading reading;
+};
+File_grammar grammar_of_file_lines(std::istream& in,
+                                   const std::function<void(long, std::string_view)>& each_line);
 
 #endif

@@ -92,6 +92,16 @@ Grammar grammar_from_file(std::istream& in, const char* in_datei) {
 
 }  // namespace
 
+File_grammar grammar_of_file_lines(std::istream& in,
+                                   const std::function<void(long, std::string_view)>& each_line) {
+    Lines_by_category lines;
+    const Reading reading = for_each_file_line(in, [&](long line_number, std::string_view line) {
+        each_line(line_number, line);
+        add_line(lines, line);
+    });
+    return {grammar_of(lines), reading};
+}
+
 std::string open_error_reason(int error) {
     switch (error) {
         case ENOENT:
@@ -108,7 +118,7 @@ std::string open_error_reason(int error) {
 namespace {
 
 // What read_file found, and whether the file opened at all and why not.
-struct File_grammar {
+struct Loaded_grammar {
     Grammar grammar;
     bool opened = true;
     int error = 0;  // the reason it did not open
@@ -134,14 +144,14 @@ Opened_file open_for_reading(const char* in_datei) {
     return ret;
 }
 
-File_grammar read_and_list_file(const char* in_datei) {
+Loaded_grammar read_and_list_file(const char* in_datei) {
     Opened_file file = open_for_reading(in_datei);
     if (file.error != 0) {
         std::cerr << "Fehler beim Oeffnen der Datei " << in_datei << "\n";
         std::cerr << open_error_reason(file.error) << "\n";
         return {{}, false, file.error};
     }
-    File_grammar ret{grammar_from_file(file.in, in_datei)};
+    Loaded_grammar ret{grammar_from_file(file.in, in_datei)};
     file.in.close();
     std::cout << ret.grammar;
     return ret;
@@ -377,7 +387,7 @@ int report_failure(std::string_view what, bool grammar_read) {
 int main() {
     bool grammar_read = false;
     try {
-        File_grammar file = read_and_list_file("grammatik.txt");
+        Loaded_grammar file = read_and_list_file("grammatik.txt");
         if (file.error == ENOMEM) return 1;  // its reason said that memory ran out
         grammar_read = file.opened;
         gr = std::move(file.grammar);

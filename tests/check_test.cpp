@@ -1,0 +1,304 @@
+// The checker: its analyses on grammars whose odds and means have closed forms,
+// and the built program's exact findings, statuses and picture.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "analysis.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr double infinite = std::numeric_limits<double>::infinity();
+const double golden = (std::sqrt(5.0) - 1) / 2;  // q = (1 + q^3) / 2, the root below 1
+
+Grammar grammar_of_text(const std::string& text) {
+    std::istringstream in(text);
+    return read_grammar(in);
+}
+
+std::string repeat(const std::string& s, int times) {
+    std::string r;
+    while (times-- > 0) r += s;
+    return r;
+}
+
+// A cycle of `length` categories <a0> .. <a(length-1)>, each ending with "x" or
+// going on with `onward` uses of the next.
+std::string cycle(int length, int onward) {
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+        const std::string name = "<a" + std::to_string(i) + ">";
+        const std::string next = "<a" + std::to_string((i + 1) % length) + ">";
+        text += name + " x\n" + name + repeat(" " + next, onward) + "\n";
+    }
+    return text;
+}
+
+struct Odds_case {
+    const char* what;
+    std::string grammar;
+    std::string category;
+    double ends;
+    bool surely;
+    double mean_words;
+};
+
+void PrintTo(const Odds_case& c, std::ostream* os) { *os << c.what; }
+
+class Closed_forms : public ::testing::TestWithParam<Odds_case> {};
+
+TEST_P(Closed_forms, GiveTheProbabilityOfEndingAndTheMeanLength) {
+    const Grammar g = grammar_of_text(GetParam().grammar);
+    const Analysis analysis = analyse(g);
+    const auto positions = positions_of(g);
+    const auto found = positions.find(GetParam().category);
+    ASSERT_NE(found, positions.end());
+    const std::size_t c = found->second;
+    EXPECT_NEAR(analysis.odds.ends[c], GetParam().ends, 1e-9);
+    EXPECT_EQ(analysis.odds.ends_surely[c], GetParam().surely);
+    if (std::isinf(GetParam().mean_words))
+        EXPECT_TRUE(std::isinf(analysis.odds.mean_words[c])) << analysis.odds.mean_words[c];
+    else
+        EXPECT_NEAR(analysis.odds.mean_words[c], GetParam().mean_words, 1e-9);
+    EXPECT_TRUE(analysis.odds.converged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Closed_forms,
+    ::testing::Values(
+        Odds_case{"golden ratio", "<x> a\n<x> <x> <x> <x>\n", "<x>", golden, false, infinite},
+        Odds_case{"golden ratio with an empty alternative", "<x>\n<x> <x> <x> <x>\n", "<x>", golden, false,
+                  infinite},
+        Odds_case{"golden ratio squared", "<s> <x> <x>\n<x> a\n<x> <x> <x> <x>\n", "<s>", golden* golden,
+                  false, infinite},
+        Odds_case{"critical", "<x> a\n<x> <x> <x>\n", "<x>", 1, true, infinite},
+        Odds_case{"one half", "<x> a\n<x> <x> <x>\n<x> <x> <x>\n", "<x>", 0.5, false, infinite},
+        // q = (1000 + 1001 q^2) / 2001 has the roots 1 and 1000/1001, where plain
+        // iteration from 0 would crawl.
+        Odds_case{"just above critical", repeat("<x> a\n", 1000) + repeat("<x> <x> <x>\n", 1001), "<x>",
+                  1000.0 / 1001, false, infinite},
+        Odds_case{"geometric", "<x> a\n<x> a <x>\n", "<x>", 1, true, 2},
+        Odds_case{"geometric, two of three", "<x> a\n<x> a\n<x> <x> <x>\n", "<x>", 1, true, 2},
+        Odds_case{"plain words only", "<s> the <n> <n>\n<n> cat\n<n> big dog\n", "<s>", 1, true, 4},
+        Odds_case{"two categories, shrinking", "<a> x\n<a> <b>\n<b> y\n<b> <a> <a>\n", "<b>", 1, true, 2},
+        Odds_case{"two categories, critical", "<a> x\n<a> <b> <b>\n<b> <a>\n", "<a>", 1, true, infinite},
+        Odds_case{"two categories, one half", "<a> x\n<a> <b> <b>\n<a> <b> <b>\n<b> <a>\n", "<b>", 0.5, false,
+                  infinite},
+        Odds_case{"an undefined word counts 0", "<s> a\n<s> <oops>\n", "<s>", 0.5, false, infinite},
+        Odds_case{"never ends", "<x> <x>\n", "<x>", 0, false, infinite},
+        Odds_case{"a cycle whose other category never ends", "<c> a\n<c> <d>\n<d> <c> <z>\n", "<c>", 0.5,
+                  false, infinite},
+        Odds_case{"a long cycle, shrinking", cycle(2000, 1), "<a7>", 1, true, 1},
+        Odds_case{"a long cycle, critical", cycle(2000, 2), "<a7>", 1, true, infinite}),
+    case_name);
+
+TEST(Analysis, ComponentsComeAfterWhatTheyUse) {
+    const Grammar g = grammar_of_text("<sentence> <a> <oops>\n<a> <b>\n<b> <a>\n<b> <c>\n<c> z\n<u> <u>\n");
+    const Analysis analysis = analyse(g);
+    const Category_graph& graph = analysis.graph;
+    ASSERT_EQ(graph.names.size(), 6U);  // five defined, then <oops>
+    EXPECT_EQ(graph.names[5], "<oops>");
+    EXPECT_EQ(graph.names[analysis.start], "<sentence>");
+    for (std::size_t c = 0; c < graph.names.size(); ++c)
+        for (std::size_t u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
+            EXPECT_LE(analysis.components.of[graph.uses[u]], analysis.components.of[c]);
+    // <a> <b> <c> <sentence> <u> <oops>
+    const std::vector<bool> cyclic{true, true, false, false, true, false};
+    EXPECT_EQ(analysis.components.cyclic, cyclic);
+    const std::vector<bool> reachable{true, true, true, true, false, true};
+    EXPECT_EQ(analysis.reachable, reachable);
+    EXPECT_EQ(recursive_categories(g), (std::vector<std::string>{"<a>", "<b>", "<u>"}));
+}
+
+// The mean of the shipped grammar, against the average of sentences drawn by the
+// independent model; the seed is fixed, so the comparison always sees the same draws.
+TEST(Analysis, MeanLengthMatchesTheDrawnSentences) {
+    std::ifstream shipped(GRAMMAR_SOURCE_DIR "/grammatik.txt");
+    const Grammar g = read_grammar(shipped);
+    const Analysis analysis = analyse(g);
+    ASSERT_TRUE(analysis.odds.ends_surely[analysis.start]);
+    std::srand(12345);
+    constexpr int draws = 40000;
+    double words = 0;
+    for (int i = 0; i < draws; ++i) words += static_cast<double>(model_sentence(g).size());
+    EXPECT_NEAR(analysis.odds.mean_words[analysis.start], words / draws, 0.2);
+}
+
+struct Outcome {
+    std::string out, err;
+    int status = -1;
+};
+
+class Checker : public ::testing::Test {
+protected:
+    std::string dir = make_temp_dir();
+    ~Checker() override { std::filesystem::remove_all(dir); }
+
+    // Runs the checker in the scratch folder with `arguments` and standard input from `input`.
+    Outcome run(const std::string& arguments, const std::string& input = "/dev/null") const {
+        const std::string command =
+            "cd '" + dir + "' && '" GRAMMAR_CHECK_BINARY "' " + arguments + " > out 2> err < '" + input + "'";
+        const int wait_status = std::system(command.c_str());
+        return {read_whole_file(dir + "/out"), read_whole_file(dir + "/err"),
+                WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status)};
+    }
+};
+
+struct Check_case {
+    const char* what;
+    std::string grammar;  // written to grammatik.txt
+    std::string arguments;
+    std::string out, err;
+    int status;
+};
+
+void PrintTo(const Check_case& c, std::ostream* os) { *os << c.what; }
+
+class Checker_runs : public Checker, public ::testing::WithParamInterface<Check_case> {};
+
+TEST_P(Checker_runs, FindsExactly) {
+    write_file(dir + "/grammatik.txt", GetParam().grammar);
+    const Outcome r = run(GetParam().arguments, dir + "/grammatik.txt");
+    EXPECT_EQ(r.out, GetParam().out);
+    EXPECT_EQ(r.err, GetParam().err);
+    EXPECT_EQ(r.status, GetParam().status);
+}
+
+const std::string clean = "0 Fehler, 0 Warnungen\n";
+const std::string long_line = std::string(256, 'z') + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Checker_runs,
+    ::testing::Values(
+        Check_case{
+            "a sound grammar", "<sentence> the <noun>\n<noun> cat\n<noun> big dog\n", "",
+            "grammatik.txt:1: Hinweis: 2 Kategorien, 3 Alternativen; der kuerzeste Satz hat 2 Woerter, "
+            "im Mittel 2,5 Woerter\n" +
+                clean,
+            "", 0},
+        Check_case{"a sentence that may never end", "<sentence> <x>\n<x> a\n<x> <x> <x> <x>\n", "",
+                   "grammatik.txt:1: Fehler: ein Satz endet nur mit Wahrscheinlichkeit 61,8 %\n"
+                   "1 Fehler, 0 Warnungen\n",
+                   "", 1},
+        Check_case{"a critical grammar", "<sentence> <x>\n<x> a\n<x> <x> <x>\n", "",
+                   "grammatik.txt:1: Warnung: ein Satz endet mit Wahrscheinlichkeit 100 %, aber seine "
+                   "erwartete Laenge ist unendlich\n"
+                   "0 Fehler, 1 Warnung\n",
+                   "", 0},
+        Check_case{"a typo", "<sentence> the <nuon>\n<sentence> a <noun>\n<noun> cat\n", "",
+                   "grammatik.txt:1: Fehler: Kategorie <nuon> ist nicht definiert (benutzt in <sentence>); "
+                   "gemeint ist vielleicht <noun>\n"
+                   "grammatik.txt:1: Fehler: ein Satz endet nur mit Wahrscheinlichkeit 50,0 %\n"
+                   "2 Fehler, 0 Warnungen\n",
+                   "", 1},
+        Check_case{"categories that never end",
+                   "<sentence> <a>\n<sentence> done\n<a> x <b>\n<b> <a> y\n<u> <u>\n", "",
+                   "grammatik.txt:1: Fehler: ein Satz endet nur mit Wahrscheinlichkeit 50,0 %\n"
+                   "grammatik.txt:3: Fehler: Kategorie <a> kann nie enden\n"
+                   "grammatik.txt:4: Fehler: Kategorie <b> kann nie enden\n"
+                   "grammatik.txt:5: Warnung: Kategorie <u> wird von <sentence> aus nie erreicht\n"
+                   "3 Fehler, 1 Warnung\n",
+                   "", 1},
+        Check_case{"no start category", "<noun> cat\n<x> <Sentence>\n", "",
+                   "grammatik.txt:1: Fehler: Startkategorie <sentence> ist nicht definiert\n"
+                   "grammatik.txt:2: Fehler: Kategorie <Sentence> ist nicht definiert (benutzt in <x>)\n"
+                   "2 Fehler, 0 Warnungen\n",
+                   "", 1},
+        Check_case{"the start used but not defined", "<Sentence> a\n<x> <sentence>\n", "",
+                   "grammatik.txt:2: Fehler: Startkategorie <sentence> ist nicht definiert (benutzt in <x>); "
+                   "gemeint ist vielleicht <Sentence>\n"
+                   "1 Fehler, 0 Warnungen\n",
+                   "", 1},
+        Check_case{
+            "what the reader makes of odd lines",
+            "<sentence> a\n\n<sentence> a\nplain words\n  \t\n<sentence> b\r\n<sentence> c\0<oops>\n"s, "",
+            "grammatik.txt:1: Hinweis: 3 Kategorien, 7 Alternativen; der kuerzeste Satz hat 1 Wort, im "
+            "Mittel 1,0 Woerter\n"
+            "grammatik.txt:2: Hinweis: Leerzeile (die erste von 2): Leerzeilen geben der Kategorie mit "
+            "dem leeren Namen leere Alternativen; sie wird nie benutzt\n"
+            "grammatik.txt:3: Hinweis: gleiche Alternative wie in Zeile 1; sie gibt <sentence> einen "
+            "weiteren Anteil an der Wahl\n"
+            "grammatik.txt:4: Warnung: Kategorie plain hat keine spitzen Klammern; die Erzeugung setzt "
+            "sie nie ein\n"
+            "0 Fehler, 1 Warnung\n",
+            "", 0},
+        Check_case{"an over-long line", "<sentence> w\n" + long_line + "<sentence> <oops>\n", "",
+                   "grammatik.txt:1: Hinweis: 1 Kategorie, 1 Alternative; der kuerzeste Satz hat 1 Wort, im "
+                   "Mittel 1,0 Woerter\n"
+                   "grammatik.txt:2: Warnung: die Zeile ist laenger als 255 Zeichen; sie und alle folgenden "
+                   "Zeilen werden ignoriert\n"
+                   "0 Fehler, 1 Warnung\n",
+                   "", 0},
+        Check_case{
+            "a byte-order mark", "\xEF\xBB\xBF<sentence> a\n", "",
+            "grammatik.txt:1: Fehler: die Datei beginnt mit einer UTF-8-Byte-Order-Mark; sie wird Teil "
+            "des ersten Wortes der Zeile\n"
+            "grammatik.txt:1: Fehler: Startkategorie <sentence> ist nicht definiert\n"
+            "grammatik.txt:1: Warnung: Kategorie \xEF\xBB\xBF<sentence> hat keine spitzen Klammern; die "
+            "Erzeugung setzt sie nie ein\n"
+            "2 Fehler, 1 Warnung\n",
+            "", 1},
+        Check_case{"an empty file", "", "",
+                   "grammatik.txt:1: Fehler: Startkategorie <sentence> ist nicht definiert\n"
+                   "1 Fehler, 0 Warnungen\n",
+                   "", 1},
+        Check_case{"standard input and another name", "<sentence> <x>\n<x> a\n<x> <x> <x> <x>\n", "-",
+                   "-:1: Fehler: ein Satz endet nur mit Wahrscheinlichkeit 61,8 %\n1 Fehler, 0 Warnungen\n",
+                   "", 1},
+        Check_case{"a missing file", "", "nichts.txt", "",
+                   "Fehler beim Oeffnen der Datei nichts.txt\nDie Datei existiert nicht\n", 2},
+        Check_case{"a folder", "", ".", "", "Fehler beim Lesen der Datei . in Zeile 1\n", 2},
+        Check_case{"an unknown option", "", "--dott", "",
+                   "grammar-check: unbekannte Option --dott\nAufruf: grammar-check [--dot] [DATEI]\n", 2},
+        Check_case{"two files", "", "a.txt b.txt", "",
+                   "grammar-check: nur eine Datei wird geprueft, nicht auch b.txt\n"
+                   "Aufruf: grammar-check [--dot] [DATEI]\n",
+                   2},
+        Check_case{"the version", "", "--version", "grammar-check 1.0\n", "", 0},
+        Check_case{"the picture", "<sentence> <x> <x> <oops>\n<x> a\n<x> <x> <x> <x>\n<u> \"q\\\n", "--dot",
+                   "digraph grammar {\n"
+                   "  node [shape=box, fontname=\"Helvetica\"];\n"
+                   "  edge [fontname=\"Helvetica\", fontsize=10];\n"
+                   "  n0 [label=\"<sentence>\", style=bold];\n"
+                   "  n1 [label=\"<u>\", color=grey, fontcolor=grey];\n"
+                   "  n2 [label=\"<x>\", peripheries=2];\n"
+                   "  n3 [label=\"<oops>\", style=dashed, color=red, fontcolor=red];\n"
+                   "  n0 -> n2 [label=\"2\"];\n"
+                   "  n0 -> n3 [label=\"1\"];\n"
+                   "  n2 -> n2 [label=\"3\"];\n"
+                   "}\n",
+                   "", 0}),
+    case_name);
+
+TEST_F(Checker, HelpTellsTheUsage) {
+    const Outcome r = run("--help");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "Aufruf: grammar-check [--dot] [DATEI]\n");
+    EXPECT_NE(r.out.find("--dot"), std::string::npos);
+    EXPECT_EQ(r.status, 0);
+}
+
+// Names with quotes, backslashes, control bytes and bytes that are not UTF-8 must
+// still make a graph that dot reads; the shipped grammar's picture must render.
+TEST_F(Checker, PictureRendersWithDot) {
+    if (std::system("command -v dot > /dev/null") != 0) GTEST_SKIP() << "Graphviz's dot is not installed";
+    write_file(dir + "/odd.txt", "<sentence> <a\"b> <c\\d> <\x01\xff\xc3\xa4>\n<a\"b> x\n");
+    std::filesystem::copy_file(GRAMMAR_SOURCE_DIR "/grammatik.txt", dir + "/grammatik.txt");
+    for (const char* file : {"odd.txt", "grammatik.txt"}) {
+        const std::string command = "cd '" + dir + "' && '" GRAMMAR_CHECK_BINARY "' --dot " + file +
+                                    " | dot -Tsvg > picture.svg 2> dot.err";
+        EXPECT_EQ(std::system(command.c_str()), 0) << file;
+        EXPECT_EQ(read_whole_file(dir + "/dot.err"), "") << file;
+        EXPECT_NE(read_whole_file(dir + "/picture.svg").find("<svg"), std::string::npos) << file;
+    }
+    EXPECT_NE(read_whole_file(dir + "/picture.svg").find("&lt;noun&#45;phrase&gt;"), std::string::npos);
+}
+
+}  // namespace
