@@ -1,9 +1,10 @@
 #include "grammar.h"
 
+#include "draw.h"
 #include "file_lines.h"
+#include "keep_memory.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -157,26 +159,230 @@ int nrand(int n) {
 
 namespace {
 
-// The words of a chosen alternative that are still to be reached.
-using Pending = std::pair<const std::string*, const std::string*>;
+// Generation works from a resolved copy of the part of the grammar it meets,
+// made afresh in every call, since the grammar may have changed since the last
+// one: each alternative chosen has its words resolved once into plain words and
+// categories, and each category named gets places for its alternatives, so that
+// expanding a category costs no look-up whatever the grammar's size or shape.
+constexpr std::size_t unresolved = SIZE_MAX;
 
-// Expansion meets the same words of the grammar again and again, always at the
-// same address; a small direct-mapped memo of their categories spares most of
-// the map look-ups. A collision only costs a look-up.
-using Category_memo = std::array<std::pair<const std::string*, const Rule_collection*>, 512>;
+// A word of a resolved alternative: a plain word, or else a category with what
+// drawing for it needs, so that expanding it reads nothing else.
+struct Item {
+    const std::string* word = nullptr;  // none: a category
+    Bucket_divisor divisor;
+    std::size_t first_slot = 0;  // its alternatives' places in `slots`
+    int count = 0;               // of alternatives, as nrand is given it
+    bool defined = false;
+};
 
-const Rule_collection& category_of(const Grammar& g, const std::string& word, Category_memo& memo) {
-    auto& slot = memo[reinterpret_cast<std::uintptr_t>(&word) / sizeof(std::string) % memo.size()];
-    if (slot.first != &word) {
-        const auto category = g.find(word);
-        if (category == g.end()) throw std::logic_error(empty_rule);
-        slot = {&word, &category->second};
+// A category's alternative: where its items lie once resolved and, when they
+// are all plain words, how many characters they have.
+struct Slot {
+    std::size_t first = unresolved;
+    std::size_t size = 0;
+    std::size_t characters = 0;
+    bool plain = false;
+    const Rule* alternative = nullptr;
+};
+
+// The categories named so far, by name, in an open-addressed table.
+constexpr std::uint32_t unmet = UINT32_MAX;
+
+struct Name_entry {
+    const std::string* name = nullptr;              // none: a free place
+    const Rule_collection* alternatives = nullptr;  // none: the grammar lacks the category
+    std::uint32_t hash = 0;                         // of the name, to spare comparing it
+    std::uint32_t category = unmet;                 // its place in `categories`
+};
+
+struct Resolution {
+    const Grammar& grammar;
+    std::vector<Slot> slots{};
+    std::vector<Item> items{};
+    std::vector<Item> categories{};
+    std::vector<Name_entry> names = std::vector<Name_entry>(64);
+    std::size_t names_used = 0;
+    std::size_t map_look_ups = 0;
+    bool whole_grammar_named = false;
+};
+
+std::uint64_t name_hash(const std::string& name) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return h * 0x9E3779B97F4A7C15ULL;  // spreads the last bytes' effect into the high bits used
+}
+
+Name_entry& name_place(std::vector<Name_entry>& names, const std::string& name, std::uint64_t hash) {
+    const std::size_t mask = names.size() - 1;
+    const auto short_hash = static_cast<std::uint32_t>(hash >> 32U);
+    std::size_t i = static_cast<std::size_t>(hash >> 40U) & mask;
+    while (names[i].name != nullptr && (names[i].hash != short_hash || *names[i].name != name))
+        i = (i + 1) & mask;
+    return names[i];
+}
+
+// Keeps the table at most half full for `more` names to come.
+void make_room(Resolution& r, std::size_t more) {
+    std::size_t size = r.names.size();
+    while (2 * (r.names_used + more) > size) size *= 2;
+    if (size == r.names.size()) return;
+    std::vector<Name_entry> larger(size);
+    for (const Name_entry& entry : r.names)
+        if (entry.name != nullptr) name_place(larger, *entry.name, name_hash(*entry.name)) = entry;
+    r.names.swap(larger);
+}
+
+Name_entry& add_name(Resolution& r, const std::string& name, const Rule_collection* alternatives) {
+    make_room(r, 1);
+    const std::uint64_t hash = name_hash(name);
+    Name_entry& entry = name_place(r.names, name, hash);
+    entry = {&name, alternatives, static_cast<std::uint32_t>(hash >> 32U), unmet};
+    ++r.names_used;
+    return entry;
+}
+
+// Names met are looked up in the grammar's map one by one while they are few
+// against its size; past that, hashing all of its names once is cheaper.
+void name_whole_grammar(Resolution& r) {
+    make_room(r, r.grammar.size());
+    for (const auto& [name, alternatives] : r.grammar)
+        if (name_place(r.names, name, name_hash(name)).name == nullptr) add_name(r, name, &alternatives);
+    r.whole_grammar_named = true;
+}
+
+Name_entry& named(Resolution& r, const std::string& name) {
+    if (Name_entry& entry = name_place(r.names, name, name_hash(name)); entry.name != nullptr) return entry;
+    if (!r.whole_grammar_named && ++r.map_look_ups > r.grammar.size() / 16) {
+        name_whole_grammar(r);
+        if (Name_entry& entry = name_place(r.names, name, name_hash(name)); entry.name != nullptr)
+            return entry;
     }
-    return *slot.second;
+    if (!r.whole_grammar_named) {
+        const auto category = r.grammar.find(name);
+        if (category != r.grammar.end()) return add_name(r, category->first, &category->second);
+    }
+    return add_name(r, name, nullptr);  // the grammar lacks it
+}
+
+Item category_item(Resolution& r, const std::string& name) {
+    Name_entry& entry = named(r, name);
+    if (entry.category == unmet) {
+        entry.category = static_cast<std::uint32_t>(r.categories.size());
+        Item item;
+        item.defined = entry.alternatives != nullptr;
+        if (item.defined) item.count = static_cast<int>(entry.alternatives->size());
+        item.first_slot = r.slots.size();
+        if (item.count > 0) {
+            item.divisor = bucket_divisor(item.count);
+            for (const Rule& alternative : *entry.alternatives)
+                r.slots.push_back({unresolved, 0, 0, false, &alternative});
+        }
+        r.categories.push_back(item);
+    }
+    return r.categories[entry.category];
+}
+
+Item item_of(Resolution& r, const std::string& word) {
+    if (!bracketed(word)) {
+        Item item;
+        item.word = &word;
+        return item;
+    }
+    return category_item(r, word);
+}
+
+// The resolved words of the alternative chosen for a category.
+const Slot& chosen(Resolution& r, const Item& category, int choice) {
+    Slot& slot = r.slots[category.first_slot + static_cast<std::size_t>(choice)];
+    if (slot.first != unresolved) return slot;
+    const std::size_t first = r.items.size();
+    std::size_t characters = 0;
+    bool plain = true;
+    for (const std::string& word : *slot.alternative) {
+        const Item item = item_of(r, word);  // may add slots, so `slot` is not used meanwhile
+        r.items.push_back(item);
+        plain = plain && item.word != nullptr;
+        characters += word.size();
+    }
+    Slot& resolved = r.slots[category.first_slot + static_cast<std::size_t>(choice)];
+    resolved.first = first;
+    resolved.size = r.items.size() - first;
+    resolved.characters = characters;
+    resolved.plain = plain;
+    return resolved;
+}
+
+int choose(const Item& category, Borrowed_rand& rand) {
+    if (category.count <= 0) return nrand(category.count);  // which refuses it
+    int choice = 0;
+    do choice = bucket_of(draw(rand), category.divisor);
+    while (choice >= category.count);
+    return choice;
 }
 
 void check_bound(std::size_t count, std::size_t bound) {
     if (count > bound) throw std::length_error(sentence_too_long);
+}
+
+// The items of a chosen alternative that are still to be reached.
+using Pending = std::pair<std::size_t, std::size_t>;
+
+struct Bounds {
+    std::size_t pending_words = 1;  // the word expanded
+    std::size_t expansions = 0;
+    std::size_t characters = 0;
+};
+
+// An alternative of plain words goes to the sentence at once; none of its words
+// draws, so the bounds are checked after all of them with the same outcome.
+void add_plain(const Resolution& r, const Slot& slot, std::vector<const std::string*>& words,
+               Bounds& bounds) {
+    for (std::size_t i = slot.first; i != slot.first + slot.size; ++i) words.push_back(r.items[i].word);
+    bounds.pending_words -= slot.size;
+    check_bound(words.size(), max_sentence_words);
+    check_bound(bounds.characters += slot.characters, max_sentence_characters);
+}
+
+// Depth-first, left to right, drawing for each category the moment it is reached.
+// An explicit stack instead of recursion keeps deep grammars off the call stack;
+// the alternative being walked stays out of it, and one that is finished is not
+// put back before its last word is expanded, so a chain of categories needs no
+// stack at all. The words reached are gathered as pointers into the grammar.
+void expand(Resolution& r, const std::string& word, std::vector<const std::string*>& words,
+            Borrowed_rand& rand) {
+    std::vector<Pending> stack;
+    Bounds bounds;
+    r.items.push_back(item_of(r, word));
+    std::size_t next = 0;
+    std::size_t end = 1;
+    for (;;) {
+        if (next == end) {
+            if (stack.empty()) break;
+            std::tie(next, end) = stack.back();
+            stack.pop_back();
+        }
+        const Item item = r.items[next++];
+        --bounds.pending_words;
+        if (item.word != nullptr) {
+            words.push_back(item.word);
+            check_bound(words.size(), max_sentence_words);
+            check_bound(bounds.characters += item.word->size(), max_sentence_characters);
+            continue;
+        }
+        if (!item.defined) throw std::logic_error(empty_rule);
+        check_bound(++bounds.expansions, max_expansions);
+        const Slot& slot = chosen(r, item, choose(item, rand));
+        if (slot.size == 0) continue;
+        check_bound(bounds.pending_words += slot.size, max_pending_words);
+        if (slot.plain) {
+            add_plain(r, slot, words, bounds);
+            continue;
+        }
+        if (next != end) stack.emplace_back(next, end);
+        next = slot.first;
+        end = slot.first + slot.size;
+    }
 }
 
 // Appends copies of the words at `words`; the sentence is allocated at its final
@@ -190,42 +396,18 @@ void append_words(std::vector<std::string>& ret, const std::vector<const std::st
 
 }  // namespace
 
-// Depth-first, left to right, drawing for each category the moment it is reached.
-// An explicit stack instead of recursion keeps deep grammars off the call stack;
-// a finished alternative leaves the stack before its last word is expanded, so a
-// chain of categories needs no stack at all.
 void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>& ret) {
-    Category_memo memo{};
-    std::vector<Pending> stack;
-    // The words reached, as pointers into the grammar; kept from call to call so
-    // that its memory is not handed back and faulted in again for every sentence.
-    thread_local std::vector<const std::string*> words;
-    words.clear();
-    std::size_t pending_words = 0;
-    std::size_t expansions = 0;
-    std::size_t characters = 0;
-    const std::string* next = &word;
-    for (;;) {
-        if (!bracketed(*next)) {
-            words.push_back(next);
-            check_bound(words.size(), max_sentence_words);
-            check_bound(characters += next->size(), max_sentence_characters);
-        } else {
-            const Rule_collection& c = category_of(g, *next, memo);
-            check_bound(++expansions, max_expansions);
-            const Rule& r = c[static_cast<std::size_t>(nrand(static_cast<int>(c.size())))];
-            if (!r.empty()) {
-                stack.emplace_back(r.data(), r.data() + r.size());
-                pending_words += r.size();
-                check_bound(pending_words, max_pending_words);
-            }
-        }
-        if (stack.empty()) break;
-        Pending& top = stack.back();
-        next = top.first++;
-        --pending_words;
-        if (top.first == top.second) stack.pop_back();
+    Resolution resolution{g};
+    std::vector<const std::string*> words;
+    Borrowed_rand rand;
+    borrow_rand(rand);
+    try {
+        expand(resolution, word, words, rand);
+    } catch (...) {
+        give_back_rand(rand);
+        throw;
     }
+    give_back_rand(rand);
     append_words(ret, words);
 }
 
@@ -271,6 +453,7 @@ bool output_written() {
 }  // namespace
 
 int main() {
+    keep_freed_memory();
     std::ios::sync_with_stdio(false);
     try {
         gr = read_file("grammatik.txt");
