@@ -35,10 +35,11 @@ inline int bucket_of(int value, Bucket_divisor divisor) {
 // draw costs. For the draws of one sentence the C library's generator is parked
 // on a stand-in state with setstate(), its own state is stepped with random_r(),
 // which yields the same values in the same order, and setstate() then puts it
-// back where those draws left it. The stand-in must stay where it is meanwhile.
+// back where those draws left it. The stand-in, of the smallest kind, which
+// needs no warming up, must stay where it is meanwhile.
 struct Borrowed_rand {
     random_data data{};
-    alignas(std::int32_t) std::array<char, 128> stand_in{};
+    alignas(std::int32_t) std::array<char, 8> stand_in{};
     char* state = nullptr;  // the C library's, as setstate() handed it over
 };
 

@@ -12,9 +12,9 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -23,49 +23,136 @@ constexpr const char* empty_rule = "empty rule";
 constexpr const char* sentence_too_long = "sentence too long";
 constexpr std::size_t name_width = 12;
 
-// Each category's alternatives as the text of their lines after the name, each
-// ended by a line feed, in file order. Copied out of the lines as they are read so
-// that building a category reads one stretch of memory.
-using Lines_by_category = std::unordered_map<std::string, std::string>;
+std::uint64_t name_hash(std::string_view name) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return h * 0x9E3779B97F4A7C15ULL;  // spreads the last bytes' effect into the high bits used
+}
+
+// The text of a line after its category's name, and the category's number.
+struct Line {
+    const char* text = nullptr;
+    std::size_t size = 0;
+    std::uint32_t category = 0;
+};
+
+// The lines read, in file order, with their categories numbered as they first
+// appear. The texts go one after the other into large blocks, so that none is
+// ever moved or grown; they are grouped by category only when the grammar is
+// built. `places` is an open-addressed table of category numbers plus one.
+struct Lines_by_category {
+    std::vector<std::string> names{};
+    std::vector<Line> lines{};
+    std::vector<std::unique_ptr<char[]>> blocks{};
+    char* free_text = nullptr;  // in the last block
+    std::size_t block_room = 0;
+    std::vector<std::uint32_t> places = std::vector<std::uint32_t>(1024);
+};
+
+// Small grammars take a small block; each block doubles the last up to a megabyte.
+constexpr std::size_t first_block_size = 1 << 12;
+
+const char* keep_text(Lines_by_category& lines, std::string_view text) {
+    if (text.size() > lines.block_room) {
+        const std::size_t block_size = first_block_size << std::min<std::size_t>(lines.blocks.size(), 8);
+        const std::size_t size = std::max(block_size, text.size());
+        lines.blocks.push_back(std::make_unique<char[]>(size));
+        lines.free_text = lines.blocks.back().get();
+        lines.block_room = size;
+    }
+    char* const kept = lines.free_text;
+    std::copy(text.begin(), text.end(), kept);
+    lines.free_text += text.size();
+    lines.block_room -= text.size();
+    return kept;
+}
+
+std::uint32_t& category_place(Lines_by_category& lines, std::string_view name) {
+    const std::size_t mask = lines.places.size() - 1;
+    std::size_t i = static_cast<std::size_t>(name_hash(name) >> 40U) & mask;
+    while (lines.places[i] != 0 && lines.names[lines.places[i] - 1] != name) i = (i + 1) & mask;
+    return lines.places[i];
+}
+
+std::uint32_t category_number(Lines_by_category& lines, std::string_view name) {
+    if (const std::uint32_t place = category_place(lines, name); place != 0) return place - 1;
+    if (2 * (lines.names.size() + 1) > lines.places.size()) {
+        lines.places.assign(2 * lines.places.size(), 0);
+        for (std::size_t n = 0; n != lines.names.size(); ++n)
+            category_place(lines, lines.names[n]) = static_cast<std::uint32_t>(n + 1);
+    }
+    lines.names.emplace_back(name);
+    category_place(lines, name) = static_cast<std::uint32_t>(lines.names.size());
+    return static_cast<std::uint32_t>(lines.names.size() - 1);
+}
 
 // A line without words still counts: it belongs to the empty-named category.
 void add_line(Lines_by_category& lines, std::string_view line) {
     const std::string_view name = next_word(line);
-    std::string& alternatives = lines[std::string(name)];
-    alternatives += line;
-    alternatives += '\n';
+    const std::uint32_t category = category_number(lines, name);
+    lines.lines.push_back({keep_text(lines, line), line.size(), category});
 }
 
-// Calls `f` with each line of `text`, without its line feed; a last line needs none.
-template <typename F>
-void for_each_line(std::string_view text, F f) {
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        f(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
+// The lines' texts copied category by category in listing order, each
+// category's in file order, so that building the grammar reads them front to
+// back; copying them so costs less than reading them scattered.
+struct Sorted_lines {
+    std::unique_ptr<char[]> text;
+    std::vector<std::size_t> sizes;   // of the lines, in that order
+    std::vector<std::size_t> counts;  // of each category's lines, in listing order
+};
+
+Sorted_lines sorted_lines(const Lines_by_category& lines, const std::vector<std::uint32_t>& by_name) {
+    const std::size_t categories = lines.names.size();
+    std::vector<std::size_t> rank(categories);
+    for (std::size_t k = 0; k != categories; ++k) rank[by_name[k]] = k;
+    std::vector<std::size_t> bytes(categories + 1);
+    Sorted_lines sorted{nullptr, std::vector<std::size_t>(lines.lines.size()),
+                        std::vector<std::size_t>(categories)};
+    for (const Line& line : lines.lines) {
+        ++sorted.counts[rank[line.category]];
+        bytes[rank[line.category] + 1] += line.size;
     }
+    std::vector<std::size_t> next_line(categories);
+    for (std::size_t k = 1; k < categories; ++k) next_line[k] = next_line[k - 1] + sorted.counts[k - 1];
+    for (std::size_t k = 1; k <= categories; ++k) bytes[k] += bytes[k - 1];
+    sorted.text = std::make_unique<char[]>(bytes[categories]);
+    for (const Line& line : lines.lines) {
+        const std::size_t k = rank[line.category];
+        std::copy(line.text, line.text + line.size, sorted.text.get() + bytes[k]);
+        bytes[k] += line.size;
+        sorted.sizes[next_line[k]++] = line.size;
+    }
+    return sorted;
 }
 
 // Builds one category after the other, in listing order, so that each category's
 // alternatives lie together in memory and are copied and freed in that order.
-Grammar grammar_of(const Lines_by_category& lines) {
-    std::vector<const Lines_by_category::value_type*> categories;
-    categories.reserve(lines.size());
-    for (const auto& category : lines) categories.push_back(&category);
-    std::sort(categories.begin(), categories.end(), [](auto a, auto b) { return a->first < b->first; });
+Grammar grammar_of(Lines_by_category&& lines) {
+    std::vector<std::uint32_t> by_name(lines.names.size());
+    for (std::size_t c = 0; c != by_name.size(); ++c) by_name[c] = static_cast<std::uint32_t>(c);
+    std::sort(by_name.begin(), by_name.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return lines.names[a] < lines.names[b]; });
+    const Sorted_lines sorted = sorted_lines(lines, by_name);
+    lines.blocks.clear();  // what is left is about to be built
+    lines.lines.clear();
+    lines.lines.shrink_to_fit();
 
     Grammar ret;
     std::vector<std::string_view> words;
-    for (const auto* category : categories) {
-        const std::string& text = category->second;
+    const char* text = sorted.text.get();
+    const std::size_t* size = sorted.sizes.data();
+    for (std::size_t k = 0; k != by_name.size(); ++k) {
         Rule_collection& alternatives =
-            ret.emplace_hint(ret.end(), category->first, Rule_collection())->second;
-        alternatives.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-        for_each_line(text, [&](std::string_view rest) {
+            ret.emplace_hint(ret.end(), std::move(lines.names[by_name[k]]), Rule_collection())->second;
+        alternatives.reserve(sorted.counts[k]);
+        for (std::size_t n = 0; n != sorted.counts[k]; ++n) {
+            std::string_view rest(text, *size);
+            text += *size++;
             words.clear();
             for (std::string_view w = next_word(rest); !w.empty(); w = next_word(rest)) words.push_back(w);
             alternatives.emplace_back(words.begin(), words.end());
-        });
+        }
     }
     return ret;
 }
@@ -86,7 +173,7 @@ Grammar grammar_from_file(std::istream& in, const char* in_datei) {
         for_each_file_line(in, [&lines](long, std::string_view line) { add_line(lines, line); });
     if (reading.end == Reading_end::line_too_long) warn_line_too_long(in_datei, reading.line_number);
     if (reading.end == Reading_end::read_error) warn_read_error(in_datei, reading.line_number);
-    return grammar_of(lines);
+    return grammar_of(std::move(lines));
 }
 
 }  // namespace
@@ -143,7 +230,7 @@ Grammar read_grammar(std::istream& in) {
         std::string_view rest = line;
         if (!next_word(rest).empty()) add_line(lines, line);  // lines without words add nothing here
     }
-    return grammar_of(lines);
+    return grammar_of(std::move(lines));
 }
 
 bool bracketed(const std::string& s) { return s.size() > 1 && s.front() == '<' && s.back() == '>'; }
@@ -206,12 +293,6 @@ struct Resolution {
     std::size_t map_look_ups = 0;
     bool whole_grammar_named = false;
 };
-
-std::uint64_t name_hash(const std::string& name) {
-    std::uint64_t h = 14695981039346656037ULL;
-    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    return h * 0x9E3779B97F4A7C15ULL;  // spreads the last bytes' effect into the high bits used
-}
 
 Name_entry& name_place(std::vector<Name_entry>& names, const std::string& name, std::uint64_t hash) {
     const std::size_t mask = names.size() - 1;
@@ -417,22 +498,43 @@ std::vector<std::string> gen_sentence(const Grammar& g) {
     return ret;
 }
 
+namespace {
+
+// Copies a word into the piece being gathered. A short word is copied as the 16
+// bytes its string is sure to hold, one move instead of a call; what lies past
+// its end is overwritten by the blank and the next word, or never written.
+void put_word(char* to, const std::string& word) {
+    constexpr std::size_t short_word = 16;
+    if (word.size() < short_word && word.capacity() + 1 >= short_word)
+        std::copy_n(word.data(), short_word, to);
+    else
+        std::copy_n(word.data(), word.size(), to);
+}
+
+}  // namespace
+
 void write_sentence(std::ostream& os, const std::vector<std::string>& sentence) {
     if (sentence.empty()) return;
     // Gathered in a cache-sized piece at a time: one stream call per piece, not per word.
     constexpr std::size_t piece = 1 << 16;
-    std::string line;
-    line.reserve(piece);
-    line += '\n';
+    constexpr std::size_t room_for_a_short_word = 17;
+    std::string buffer(piece, ' ');
+    std::size_t used = 0;
+    buffer[used++] = '\n';
     for (const std::string& word : sentence) {
-        if (line.size() + word.size() >= piece) {
-            os.write(line.data(), static_cast<std::streamsize>(line.size()));
-            line.clear();
+        if (used + std::max(word.size() + 1, room_for_a_short_word) > piece) {
+            os.write(buffer.data(), static_cast<std::streamsize>(used));
+            used = 0;
         }
-        line += word;
-        line += ' ';
+        if (word.size() + 1 > piece) {  // longer than a piece: written as it is
+            os.write(word.data(), static_cast<std::streamsize>(word.size()));
+        } else {
+            put_word(&buffer[used], word);
+            used += word.size();
+        }
+        buffer[used++] = ' ';
     }
-    os.write(line.data(), static_cast<std::streamsize>(line.size()));
+    os.write(buffer.data(), static_cast<std::streamsize>(used));
 }
 
 #ifndef GRAMMAR_NO_MAIN
