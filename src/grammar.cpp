@@ -50,12 +50,15 @@ struct Lines_by_category {
 };
 
 // Small grammars take a small block; each block doubles the last up to a megabyte.
+// Past about ten megabytes of text the grammar is big.
 constexpr std::size_t first_block_size = 1 << 12;
+constexpr std::size_t blocks_of_a_big_grammar = 16;
 
 const char* keep_text(Lines_by_category& lines, std::string_view text) {
     if (text.size() > lines.block_room) {
         const std::size_t block_size = first_block_size << std::min<std::size_t>(lines.blocks.size(), 8);
         const std::size_t size = std::max(block_size, text.size());
+        if (lines.blocks.size() == blocks_of_a_big_grammar) fault_in_huge_pages_from_here();
         lines.blocks.push_back(std::make_unique<char[]>(size));
         lines.free_text = lines.blocks.back().get();
         lines.block_room = size;
@@ -288,7 +291,7 @@ struct Resolution {
     std::vector<Slot> slots{};
     std::vector<Item> items{};
     std::vector<Item> categories{};
-    std::vector<Name_entry> names = std::vector<Name_entry>(64);
+    std::vector<Name_entry> names = std::vector<Name_entry>(32);
     std::size_t names_used = 0;
     std::size_t map_look_ups = 0;
     bool whole_grammar_named = false;
@@ -324,7 +327,8 @@ Name_entry& add_name(Resolution& r, const std::string& name, const Rule_collecti
 }
 
 // Names met are looked up in the grammar's map one by one while they are few
-// against its size; past that, hashing all of its names once is cheaper.
+// against its size (or few at all); past that, hashing all of its names once is
+// cheaper.
 void name_whole_grammar(Resolution& r) {
     make_room(r, r.grammar.size());
     for (const auto& [name, alternatives] : r.grammar)
@@ -334,7 +338,7 @@ void name_whole_grammar(Resolution& r) {
 
 Name_entry& named(Resolution& r, const std::string& name) {
     if (Name_entry& entry = name_place(r.names, name, name_hash(name)); entry.name != nullptr) return entry;
-    if (!r.whole_grammar_named && ++r.map_look_ups > r.grammar.size() / 16) {
+    if (!r.whole_grammar_named && ++r.map_look_ups > 32 + r.grammar.size() / 16) {
         name_whole_grammar(r);
         if (Name_entry& entry = name_place(r.names, name, name_hash(name)); entry.name != nullptr)
             return entry;
@@ -479,6 +483,8 @@ void append_words(std::vector<std::string>& ret, const std::vector<const std::st
 
 void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>& ret) {
     Resolution resolution{g};
+    resolution.slots.reserve(64);  // spares small grammars the first few regrowths
+    resolution.items.reserve(64);
     std::vector<const std::string*> words;
     Borrowed_rand rand;
     borrow_rand(rand);
@@ -515,14 +521,18 @@ void put_word(char* to, const std::string& word) {
 
 void write_sentence(std::ostream& os, const std::vector<std::string>& sentence) {
     if (sentence.empty()) return;
-    // Gathered in a cache-sized piece at a time: one stream call per piece, not per word.
+    // Gathered in a cache-sized piece at a time: one stream call per piece, not per
+    // word. The piece grows to that size only as a sentence needs it, so that a
+    // short one clears and touches no more memory than it fills.
     constexpr std::size_t piece = 1 << 16;
     constexpr std::size_t room_for_a_short_word = 17;
-    std::string buffer(piece, ' ');
+    std::string buffer(256, ' ');
     std::size_t used = 0;
     buffer[used++] = '\n';
     for (const std::string& word : sentence) {
-        if (used + std::max(word.size() + 1, room_for_a_short_word) > piece) {
+        const std::size_t room = std::max(word.size() + 1, room_for_a_short_word);
+        while (used + room > buffer.size() && buffer.size() < piece) buffer.resize(2 * buffer.size(), ' ');
+        if (used + room > buffer.size()) {
             os.write(buffer.data(), static_cast<std::streamsize>(used));
             used = 0;
         }
