@@ -72,7 +72,7 @@ const char* keep_text(Lines_by_category& lines, std::string_view text) {
 
 std::uint32_t& category_place(Lines_by_category& lines, std::string_view name) {
     const std::size_t mask = lines.places.size() - 1;
-    std::size_t i = static_cast<std::size_t>(name_hash(name) >> 40U) & mask;
+    std::size_t i = static_cast<std::size_t>(name_hash(name) >> 20U) & mask;
     while (lines.places[i] != 0 && lines.names[lines.places[i] - 1] != name) i = (i + 1) & mask;
     return lines.places[i];
 }
@@ -300,7 +300,7 @@ struct Resolution {
 Name_entry& name_place(std::vector<Name_entry>& names, const std::string& name, std::uint64_t hash) {
     const std::size_t mask = names.size() - 1;
     const auto short_hash = static_cast<std::uint32_t>(hash >> 32U);
-    std::size_t i = static_cast<std::size_t>(hash >> 40U) & mask;
+    std::size_t i = static_cast<std::size_t>(hash >> 20U) & mask;
     while (names[i].name != nullptr && (names[i].hash != short_hash || *names[i].name != name))
         i = (i + 1) & mask;
     return names[i];
