@@ -9,6 +9,7 @@
 #include <string>
 
 #include "grammar.h"
+#include "keep_memory.h"
 
 namespace {
 
@@ -129,6 +130,48 @@ void BM_gen_tree_recursive_baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_gen_tree_recursive_baseline)->Unit(benchmark::kMillisecond);
 
+// Chains of categories, each rewriting to the next; the last is cat or dog.
+Grammar chain_grammar(int length) {
+    Grammar g = {{"<c" + std::to_string(length) + ">", {{"cat"}, {"dog"}}}};
+    for (int i = 1; i < length; ++i)
+        g["<c" + std::to_string(i) + ">"] = {{"<c" + std::to_string(i + 1) + ">"}};
+    return g;
+}
+
+// 24 sentences made and written as the program does, counted per category expanded.
+void run_sentences(benchmark::State& state, const Grammar& g, std::size_t categories_a_sentence) {
+    std::srand(1);
+    for (auto _ : state)
+        for (int i = 0; i < 24; ++i) {
+            const std::vector<std::string> sentence = gen_sentence(g);
+            write_sentence(null_stream(), sentence);
+        }
+    state.counters["categories/s"] = benchmark::Counter(static_cast<double>(categories_a_sentence) * 24,
+                                                        benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The tree grammar expands 2^21 categories a sentence.
+void BM_gen_tree_per_category(benchmark::State& state) { run_sentences(state, tree_grammar(), 1U << 21U); }
+BENCHMARK(BM_gen_tree_per_category)->Unit(benchmark::kMillisecond);
+
+// "<sentence>" walks a chain of 20,000 categories 20 times.
+void BM_gen_chain_walked(benchmark::State& state) {
+    Grammar g = chain_grammar(20'000);
+    g["<sentence>"] = {Rule(20, "<c1>")};
+    run_sentences(state, g, 1 + 20 * 20'000);
+}
+BENCHMARK(BM_gen_chain_walked)->Unit(benchmark::kMillisecond);
+
+// 8 x "<m>", each 50 x a chain of 49,000 categories: just under the bound on
+// categories expanded.
+void BM_gen_long_chain(benchmark::State& state) {
+    Grammar g = chain_grammar(49'000);
+    g["<sentence>"] = {Rule(8, "<m>")};
+    g["<m>"] = {Rule(50, "<c1>")};
+    run_sentences(state, g, 1 + 8 + 8 * 50 * 49'000);
+}
+BENCHMARK(BM_gen_long_chain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_gen_chain(benchmark::State& state) {
     Grammar g = {{"<sentence>", {{"<c0>"}}}, {"<c100000>", {{"end"}}}};
     for (int i = 0; i < 100'000; ++i)
@@ -142,4 +185,12 @@ BENCHMARK(BM_gen_chain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// With the program's memory settings, for every build compared alike.
+int main(int argc, char** argv) {
+    keep_freed_memory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

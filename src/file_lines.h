@@ -62,7 +62,8 @@ Reading for_each_file_line(std::istream& in, F f) {
 
 // The grammar of a file's lines, built exactly as read_file builds it but without
 // a word on any stream, and how the reading ended. Each line is also handed to
-// `each_line(line_number, content)`, for callers that want to know where things are.
+// `each_line(line_number, content)`, when given, for callers that want to know
+// where things are.
 struct File_grammar {
     Grammar grammar;
     Reading reading;

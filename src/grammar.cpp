@@ -1,11 +1,12 @@
 #include "grammar.h"
 
+#include "draw.h"
 #include "file_lines.h"
+#include "keep_memory.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +14,10 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
-#include <unordered_map>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -24,49 +26,139 @@ constexpr const char* empty_rule = "empty rule";
 constexpr const char* sentence_too_long = "sentence too long";
 constexpr std::size_t name_width = 12;
 
-// Each category's alternatives as the text of their lines after the name, each
-// ended by a line feed, in file order. Copied out of the lines as they are read so
-// that building a category reads one stretch of memory.
-using Lines_by_category = std::unordered_map<std::string, std::string>;
+std::uint64_t name_hash(std::string_view name) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return h * 0x9E3779B97F4A7C15ULL;  // spreads the last bytes' effect into the high bits used
+}
+
+// The text of a line after its category's name, and the category's number.
+struct Line {
+    const char* text = nullptr;
+    std::size_t size = 0;
+    std::uint32_t category = 0;
+};
+
+// The lines read, in file order, with their categories numbered as they first
+// appear. The texts go one after the other into large blocks, so that none is
+// ever moved or grown; they are grouped by category only when the grammar is
+// built. `places` is an open-addressed table of category numbers plus one.
+struct Lines_by_category {
+    std::vector<std::string> names{};
+    std::vector<Line> lines{};
+    std::vector<std::unique_ptr<char[]>> blocks{};
+    char* free_text = nullptr;  // in the last block
+    std::size_t block_room = 0;
+    std::vector<std::uint32_t> places = std::vector<std::uint32_t>(1024);
+};
+
+// Small grammars take a small block; each block doubles the last up to a megabyte.
+// Past about ten megabytes of text the grammar is big.
+constexpr std::size_t first_block_size = 1 << 12;
+constexpr std::size_t blocks_of_a_big_grammar = 16;
+
+const char* keep_text(Lines_by_category& lines, std::string_view text) {
+    if (text.size() > lines.block_room) {
+        const std::size_t block_size = first_block_size << std::min<std::size_t>(lines.blocks.size(), 8);
+        const std::size_t size = std::max(block_size, text.size());
+        if (lines.blocks.size() == blocks_of_a_big_grammar) fault_in_huge_pages_from_here();
+        lines.blocks.push_back(std::make_unique<char[]>(size));
+        lines.free_text = lines.blocks.back().get();
+        lines.block_room = size;
+    }
+    char* const kept = lines.free_text;
+    std::copy(text.begin(), text.end(), kept);
+    lines.free_text += text.size();
+    lines.block_room -= text.size();
+    return kept;
+}
+
+std::uint32_t& category_place(Lines_by_category& lines, std::string_view name) {
+    const std::size_t mask = lines.places.size() - 1;
+    std::size_t i = static_cast<std::size_t>(name_hash(name) >> 20U) & mask;
+    while (lines.places[i] != 0 && lines.names[lines.places[i] - 1] != name) i = (i + 1) & mask;
+    return lines.places[i];
+}
+
+std::uint32_t category_number(Lines_by_category& lines, std::string_view name) {
+    if (const std::uint32_t place = category_place(lines, name); place != 0) return place - 1;
+    if (2 * (lines.names.size() + 1) > lines.places.size()) {
+        lines.places.assign(2 * lines.places.size(), 0);
+        for (std::size_t n = 0; n != lines.names.size(); ++n)
+            category_place(lines, lines.names[n]) = static_cast<std::uint32_t>(n + 1);
+    }
+    lines.names.emplace_back(name);
+    category_place(lines, name) = static_cast<std::uint32_t>(lines.names.size());
+    return static_cast<std::uint32_t>(lines.names.size() - 1);
+}
 
 // A line without words still counts: it belongs to the empty-named category.
 void add_line(Lines_by_category& lines, std::string_view line) {
     const std::string_view name = next_word(line);
-    std::string& alternatives = lines[std::string(name)];
-    alternatives += line;
-    alternatives += '\n';
+    const std::uint32_t category = category_number(lines, name);
+    lines.lines.push_back({keep_text(lines, line), line.size(), category});
 }
 
-// Calls `f` with each line of `text`, without its line feed; a last line needs none.
-template <typename F>
-void for_each_line(std::string_view text, F f) {
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        f(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
+// The lines' texts copied category by category in listing order, each
+// category's in file order, so that building the grammar reads them front to
+// back; copying them so costs less than reading them scattered.
+struct Sorted_lines {
+    std::unique_ptr<char[]> text;
+    std::vector<std::size_t> sizes;   // of the lines, in that order
+    std::vector<std::size_t> counts;  // of each category's lines, in listing order
+};
+
+Sorted_lines sorted_lines(const Lines_by_category& lines, const std::vector<std::uint32_t>& by_name) {
+    const std::size_t categories = lines.names.size();
+    std::vector<std::size_t> rank(categories);
+    for (std::size_t k = 0; k != categories; ++k) rank[by_name[k]] = k;
+    std::vector<std::size_t> bytes(categories + 1);
+    Sorted_lines sorted{nullptr, std::vector<std::size_t>(lines.lines.size()),
+                        std::vector<std::size_t>(categories)};
+    for (const Line& line : lines.lines) {
+        ++sorted.counts[rank[line.category]];
+        bytes[rank[line.category] + 1] += line.size;
     }
+    std::vector<std::size_t> next_line(categories);
+    for (std::size_t k = 1; k < categories; ++k) next_line[k] = next_line[k - 1] + sorted.counts[k - 1];
+    for (std::size_t k = 1; k <= categories; ++k) bytes[k] += bytes[k - 1];
+    sorted.text = std::make_unique<char[]>(bytes[categories]);
+    for (const Line& line : lines.lines) {
+        const std::size_t k = rank[line.category];
+        std::copy(line.text, line.text + line.size, sorted.text.get() + bytes[k]);
+        bytes[k] += line.size;
+        sorted.sizes[next_line[k]++] = line.size;
+    }
+    return sorted;
 }
 
 // Builds one category after the other, in listing order, so that each category's
 // alternatives lie together in memory and are copied and freed in that order.
-Grammar grammar_of(const Lines_by_category& lines) {
-    std::vector<const Lines_by_category::value_type*> categories;
-    categories.reserve(lines.size());
-    for (const auto& category : lines) categories.push_back(&category);
-    std::sort(categories.begin(), categories.end(), [](auto a, auto b) { return a->first < b->first; });
+Grammar grammar_of(Lines_by_category&& lines) {
+    std::vector<std::uint32_t> by_name(lines.names.size());
+    for (std::size_t c = 0; c != by_name.size(); ++c) by_name[c] = static_cast<std::uint32_t>(c);
+    std::sort(by_name.begin(), by_name.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return lines.names[a] < lines.names[b]; });
+    const Sorted_lines sorted = sorted_lines(lines, by_name);
+    lines.blocks.clear();  // what is left is about to be built
+    lines.lines.clear();
+    lines.lines.shrink_to_fit();
 
     Grammar ret;
     std::vector<std::string_view> words;
-    for (const auto* category : categories) {
-        const std::string& text = category->second;
+    const char* text = sorted.text.get();
+    const std::size_t* size = sorted.sizes.data();
+    for (std::size_t k = 0; k != by_name.size(); ++k) {
         Rule_collection& alternatives =
-            ret.emplace_hint(ret.end(), category->first, Rule_collection())->second;
-        alternatives.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-        for_each_line(text, [&](std::string_view rest) {
+            ret.emplace_hint(ret.end(), std::move(lines.names[by_name[k]]), Rule_collection())->second;
+        alternatives.reserve(sorted.counts[k]);
+        for (std::size_t n = 0; n != sorted.counts[k]; ++n) {
+            std::string_view rest(text, *size);
+            text += *size++;
             words.clear();
             for (std::string_view w = next_word(rest); !w.empty(); w = next_word(rest)) words.push_back(w);
             alternatives.emplace_back(words.begin(), words.end());
-        });
+        }
     }
     return ret;
 }
@@ -81,26 +173,29 @@ void warn_read_error(const char* in_datei, long line_number) {
               << "; sie und alle folgenden Zeilen werden ignoriert\n";
 }
 
-Grammar grammar_from_file(std::istream& in, const char* in_datei) {
-    Lines_by_category lines;
-    const Reading reading =
-        for_each_file_line(in, [&lines](long, std::string_view line) { add_line(lines, line); });
-    if (reading.end == Reading_end::line_too_long) warn_line_too_long(in_datei, reading.line_number);
-    if (reading.end == Reading_end::read_error) warn_read_error(in_datei, reading.line_number);
-    return grammar_of(lines);
-}
-
 }  // namespace
 
 File_grammar grammar_of_file_lines(std::istream& in,
                                    const std::function<void(long, std::string_view)>& each_line) {
     Lines_by_category lines;
     const Reading reading = for_each_file_line(in, [&](long line_number, std::string_view line) {
-        each_line(line_number, line);
+        if (each_line) each_line(line_number, line);
         add_line(lines, line);
     });
-    return {grammar_of(lines), reading};
+    return {grammar_of(std::move(lines)), reading};
 }
+
+namespace {
+
+Grammar grammar_from_file(std::istream& in, const char* in_datei) {
+    File_grammar file = grammar_of_file_lines(in, nullptr);
+    if (file.reading.end == Reading_end::line_too_long)
+        warn_line_too_long(in_datei, file.reading.line_number);
+    if (file.reading.end == Reading_end::read_error) warn_read_error(in_datei, file.reading.line_number);
+    return std::move(file.grammar);
+}
+
+}  // namespace
 
 std::string open_error_reason(int error) {
     switch (error) {
@@ -188,7 +283,7 @@ Grammar read_grammar(std::istream& in) {
         std::string_view rest = line;
         if (!next_word(rest).empty()) add_line(lines, line);  // lines without words add nothing here
     }
-    return grammar_of(lines);
+    return grammar_of(std::move(lines));
 }
 
 bool bracketed(const std::string& s) { return s.size() > 1 && s.front() == '<' && s.back() == '>'; }
@@ -204,26 +299,225 @@ int nrand(int n) {
 
 namespace {
 
-// The words of a chosen alternative that are still to be reached.
-using Pending = std::pair<const std::string*, const std::string*>;
+// Generation works from a resolved copy of the part of the grammar it meets,
+// made afresh in every call, since the grammar may have changed since the last
+// one: each alternative chosen has its words resolved once into plain words and
+// categories, and each category named gets places for its alternatives, so that
+// expanding a category costs no look-up whatever the grammar's size or shape.
+constexpr std::size_t unresolved = SIZE_MAX;
 
-// Expansion meets the same words of the grammar again and again, always at the
-// same address; a small direct-mapped memo of their categories spares most of
-// the map look-ups. A collision only costs a look-up.
-using Category_memo = std::array<std::pair<const std::string*, const Rule_collection*>, 512>;
+// A word of a resolved alternative: a plain word, or else a category with what
+// drawing for it needs, so that expanding it reads nothing else.
+struct Item {
+    const std::string* word = nullptr;  // none: a category
+    Bucket_divisor divisor;
+    std::size_t first_slot = 0;  // its alternatives' places in `slots`
+    int count = 0;               // of alternatives, as nrand is given it
+    bool defined = false;
+};
 
-const Rule_collection& category_of(const Grammar& g, const std::string& word, Category_memo& memo) {
-    auto& slot = memo[reinterpret_cast<std::uintptr_t>(&word) / sizeof(std::string) % memo.size()];
-    if (slot.first != &word) {
-        const auto category = g.find(word);
-        if (category == g.end()) throw std::logic_error(empty_rule);
-        slot = {&word, &category->second};
+// A category's alternative: where its items lie once resolved and, when they
+// are all plain words, how many characters they have.
+struct Slot {
+    std::size_t first = unresolved;
+    std::size_t size = 0;
+    std::size_t characters = 0;
+    bool plain = false;
+    const Rule* alternative = nullptr;
+};
+
+// The categories named so far, by name, in an open-addressed table.
+constexpr std::uint32_t unmet = UINT32_MAX;
+
+struct Name_entry {
+    const std::string* name = nullptr;              // none: a free place
+    const Rule_collection* alternatives = nullptr;  // none: the grammar lacks the category
+    std::uint32_t hash = 0;                         // of the name, to spare comparing it
+    std::uint32_t category = unmet;                 // its place in `categories`
+};
+
+struct Resolution {
+    const Grammar& grammar;
+    std::vector<Slot> slots{};
+    std::vector<Item> items{};
+    std::vector<Item> categories{};
+    std::vector<Name_entry> names = std::vector<Name_entry>(32);
+    std::size_t names_used = 0;
+    std::size_t map_look_ups = 0;
+    bool whole_grammar_named = false;
+};
+
+Name_entry& name_place(std::vector<Name_entry>& names, const std::string& name, std::uint64_t hash) {
+    const std::size_t mask = names.size() - 1;
+    const auto short_hash = static_cast<std::uint32_t>(hash >> 32U);
+    std::size_t i = static_cast<std::size_t>(hash >> 20U) & mask;
+    while (names[i].name != nullptr && (names[i].hash != short_hash || *names[i].name != name))
+        i = (i + 1) & mask;
+    return names[i];
+}
+
+// Keeps the table at most half full for `more` names to come.
+void make_room(Resolution& r, std::size_t more) {
+    std::size_t size = r.names.size();
+    while (2 * (r.names_used + more) > size) size *= 2;
+    if (size == r.names.size()) return;
+    std::vector<Name_entry> larger(size);
+    for (const Name_entry& entry : r.names)
+        if (entry.name != nullptr) name_place(larger, *entry.name, name_hash(*entry.name)) = entry;
+    r.names.swap(larger);
+}
+
+Name_entry& add_name(Resolution& r, const std::string& name, const Rule_collection* alternatives) {
+    make_room(r, 1);
+    const std::uint64_t hash = name_hash(name);
+    Name_entry& entry = name_place(r.names, name, hash);
+    entry = {&name, alternatives, static_cast<std::uint32_t>(hash >> 32U), unmet};
+    ++r.names_used;
+    return entry;
+}
+
+// Names met are looked up in the grammar's map one by one while they are few
+// against its size (or few at all); past that, hashing all of its names once is
+// cheaper.
+void name_whole_grammar(Resolution& r) {
+    make_room(r, r.grammar.size());
+    for (const auto& [name, alternatives] : r.grammar)
+        if (name_place(r.names, name, name_hash(name)).name == nullptr) add_name(r, name, &alternatives);
+    r.whole_grammar_named = true;
+}
+
+Name_entry& named(Resolution& r, const std::string& name) {
+    if (Name_entry& entry = name_place(r.names, name, name_hash(name)); entry.name != nullptr) return entry;
+    if (!r.whole_grammar_named && ++r.map_look_ups > 32 + r.grammar.size() / 16) {
+        name_whole_grammar(r);
+        if (Name_entry& entry = name_place(r.names, name, name_hash(name)); entry.name != nullptr)
+            return entry;
     }
-    return *slot.second;
+    if (!r.whole_grammar_named) {
+        const auto category = r.grammar.find(name);
+        if (category != r.grammar.end()) return add_name(r, category->first, &category->second);
+    }
+    return add_name(r, name, nullptr);  // the grammar lacks it
+}
+
+Item category_item(Resolution& r, const std::string& name) {
+    Name_entry& entry = named(r, name);
+    if (entry.category == unmet) {
+        entry.category = static_cast<std::uint32_t>(r.categories.size());
+        Item item;
+        item.defined = entry.alternatives != nullptr;
+        if (item.defined) item.count = static_cast<int>(entry.alternatives->size());
+        item.first_slot = r.slots.size();
+        if (item.count > 0) {
+            item.divisor = bucket_divisor(item.count);
+            for (const Rule& alternative : *entry.alternatives)
+                r.slots.push_back({unresolved, 0, 0, false, &alternative});
+        }
+        r.categories.push_back(item);
+    }
+    return r.categories[entry.category];
+}
+
+Item item_of(Resolution& r, const std::string& word) {
+    if (!bracketed(word)) {
+        Item item;
+        item.word = &word;
+        return item;
+    }
+    return category_item(r, word);
+}
+
+// The resolved words of the alternative chosen for a category.
+const Slot& chosen(Resolution& r, const Item& category, int choice) {
+    Slot& slot = r.slots[category.first_slot + static_cast<std::size_t>(choice)];
+    if (slot.first != unresolved) return slot;
+    const std::size_t first = r.items.size();
+    std::size_t characters = 0;
+    bool plain = true;
+    for (const std::string& word : *slot.alternative) {
+        const Item item = item_of(r, word);  // may add slots, so `slot` is not used meanwhile
+        r.items.push_back(item);
+        plain = plain && item.word != nullptr;
+        characters += word.size();
+    }
+    Slot& resolved = r.slots[category.first_slot + static_cast<std::size_t>(choice)];
+    resolved.first = first;
+    resolved.size = r.items.size() - first;
+    resolved.characters = characters;
+    resolved.plain = plain;
+    return resolved;
+}
+
+int choose(const Item& category, Borrowed_rand& rand) {
+    if (category.count <= 0) return nrand(category.count);  // which refuses it
+    int choice = 0;
+    do choice = bucket_of(draw(rand), category.divisor);
+    while (choice >= category.count);
+    return choice;
 }
 
 void check_bound(std::size_t count, std::size_t bound) {
     if (count > bound) throw std::length_error(sentence_too_long);
+}
+
+// The items of a chosen alternative that are still to be reached.
+using Pending = std::pair<std::size_t, std::size_t>;
+
+struct Bounds {
+    std::size_t pending_words = 1;  // the word expanded
+    std::size_t expansions = 0;
+    std::size_t characters = 0;
+};
+
+// An alternative of plain words goes to the sentence at once; none of its words
+// draws, so the bounds are checked after all of them with the same outcome.
+void add_plain(const Resolution& r, const Slot& slot, std::vector<const std::string*>& words,
+               Bounds& bounds) {
+    for (std::size_t i = slot.first; i != slot.first + slot.size; ++i) words.push_back(r.items[i].word);
+    bounds.pending_words -= slot.size;
+    check_bound(words.size(), max_sentence_words);
+    check_bound(bounds.characters += slot.characters, max_sentence_characters);
+}
+
+// Depth-first, left to right, drawing for each category the moment it is reached.
+// An explicit stack instead of recursion keeps deep grammars off the call stack;
+// the alternative being walked stays out of it, and one that is finished is not
+// put back before its last word is expanded, so a chain of categories needs no
+// stack at all. The words reached are gathered as pointers into the grammar.
+void expand(Resolution& r, const std::string& word, std::vector<const std::string*>& words,
+            Borrowed_rand& rand) {
+    std::vector<Pending> stack;
+    Bounds bounds;
+    r.items.push_back(item_of(r, word));
+    std::size_t next = 0;
+    std::size_t end = 1;
+    for (;;) {
+        if (next == end) {
+            if (stack.empty()) break;
+            std::tie(next, end) = stack.back();
+            stack.pop_back();
+        }
+        const Item item = r.items[next++];
+        --bounds.pending_words;
+        if (item.word != nullptr) {
+            words.push_back(item.word);
+            check_bound(words.size(), max_sentence_words);
+            check_bound(bounds.characters += item.word->size(), max_sentence_characters);
+            continue;
+        }
+        if (!item.defined) throw std::logic_error(empty_rule);
+        check_bound(++bounds.expansions, max_expansions);
+        const Slot& slot = chosen(r, item, choose(item, rand));
+        if (slot.size == 0) continue;
+        check_bound(bounds.pending_words += slot.size, max_pending_words);
+        if (slot.plain) {
+            add_plain(r, slot, words, bounds);
+            continue;
+        }
+        if (next != end) stack.emplace_back(next, end);
+        next = slot.first;
+        end = slot.first + slot.size;
+    }
 }
 
 // Appends copies of the words at `words`; the sentence is allocated at its final
@@ -237,39 +531,20 @@ void append_words(std::vector<std::string>& ret, const std::vector<const std::st
 
 }  // namespace
 
-// Depth-first, left to right, drawing for each category the moment it is reached.
-// An explicit stack instead of recursion keeps deep grammars off the call stack;
-// a finished alternative leaves the stack before its last word is expanded, so a
-// chain of categories needs no stack at all.
 void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>& ret) {
-    Category_memo memo{};
-    std::vector<Pending> stack;
-    std::vector<const std::string*> words;  // the words reached, as pointers into the grammar
-    std::size_t pending_words = 0;
-    std::size_t expansions = 0;
-    std::size_t characters = 0;
-    const std::string* next = &word;
-    for (;;) {
-        if (!bracketed(*next)) {
-            words.push_back(next);
-            check_bound(words.size(), max_sentence_words);
-            check_bound(characters += next->size(), max_sentence_characters);
-        } else {
-            const Rule_collection& c = category_of(g, *next, memo);
-            check_bound(++expansions, max_expansions);
-            const Rule& r = c[static_cast<std::size_t>(nrand(static_cast<int>(c.size())))];
-            if (!r.empty()) {
-                stack.emplace_back(r.data(), r.data() + r.size());
-                pending_words += r.size();
-                check_bound(pending_words, max_pending_words);
-            }
-        }
-        if (stack.empty()) break;
-        Pending& top = stack.back();
-        next = top.first++;
-        --pending_words;
-        if (top.first == top.second) stack.pop_back();
+    Resolution resolution{g};
+    resolution.slots.reserve(64);  // spares small grammars the first few regrowths
+    resolution.items.reserve(64);
+    std::vector<const std::string*> words;
+    Borrowed_rand rand;
+    borrow_rand(rand);
+    try {
+        expand(resolution, word, words, rand);
+    } catch (...) {
+        give_back_rand(rand);
+        throw;
     }
+    give_back_rand(rand);
     append_words(ret, words);
 }
 
@@ -279,22 +554,47 @@ std::vector<std::string> gen_sentence(const Grammar& g) {
     return ret;
 }
 
+namespace {
+
+// Copies a word into the piece being gathered. A short word is copied as the 16
+// bytes its string is sure to hold, one move instead of a call; what lies past
+// its end is overwritten by the blank and the next word, or never written.
+void put_word(char* to, const std::string& word) {
+    constexpr std::size_t short_word = 16;
+    if (word.size() < short_word && word.capacity() + 1 >= short_word)
+        std::copy_n(word.data(), short_word, to);
+    else
+        std::copy_n(word.data(), word.size(), to);
+}
+
+}  // namespace
+
 void write_sentence(std::ostream& os, const std::vector<std::string>& sentence) {
     if (sentence.empty()) return;
-    // Gathered in a cache-sized piece at a time: one stream call per piece, not per word.
+    // Gathered in a cache-sized piece at a time: one stream call per piece, not per
+    // word. The piece grows to that size only as a sentence needs it, so that a
+    // short one clears and touches no more memory than it fills.
     constexpr std::size_t piece = 1 << 16;
-    std::string line;
-    line.reserve(piece);
-    line += '\n';
+    constexpr std::size_t room_for_a_short_word = 17;
+    std::string buffer(256, ' ');
+    std::size_t used = 0;
+    buffer[used++] = '\n';
     for (const std::string& word : sentence) {
-        if (line.size() + word.size() >= piece) {
-            os.write(line.data(), static_cast<std::streamsize>(line.size()));
-            line.clear();
+        const std::size_t room = std::max(word.size() + 1, room_for_a_short_word);
+        while (used + room > buffer.size() && buffer.size() < piece) buffer.resize(2 * buffer.size(), ' ');
+        if (used + room > buffer.size()) {
+            os.write(buffer.data(), static_cast<std::streamsize>(used));
+            used = 0;
         }
-        line += word;
-        line += ' ';
+        if (word.size() + 1 > piece) {  // longer than a piece: written as it is
+            os.write(word.data(), static_cast<std::streamsize>(word.size()));
+        } else {
+            put_word(&buffer[used], word);
+            used += word.size();
+        }
+        buffer[used++] = ' ';
     }
-    os.write(line.data(), static_cast<std::streamsize>(line.size()));
+    os.write(buffer.data(), static_cast<std::streamsize>(used));
 }
 
 #ifndef GRAMMAR_NO_MAIN
@@ -386,6 +686,7 @@ int report_failure(std::string_view what, bool grammar_read) {
 // large pieces, for which the synchronised streams cost nothing measurable.
 int main() {
     bool grammar_read = false;
+    keep_freed_memory();
     try {
         Loaded_grammar file = read_and_list_file("grammatik.txt");
         if (file.error == ENOMEM) return 1;  // its reason said that memory ran out

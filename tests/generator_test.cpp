@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "draw.h"
 #include "test_support.h"
 
 namespace {
@@ -112,6 +114,56 @@ TEST(Nrand, DrawsAgainPastTheLastWholeBucket) {
     }
 }
 
+// The quotient only grows with the value and steps up at multiples of the
+// bucket size, so agreeing at both ends of every bucket is agreeing everywhere.
+TEST(BucketDivisor, DividesLikeNrandAtBothEndsOfEveryBucket) {
+    std::vector<int> ns;
+    for (int n = 1; n <= 5000; ++n) ns.push_back(n);
+    for (int n : {65'536, 1'000'003, RAND_MAX / 4096, RAND_MAX / 1024 + 1}) ns.push_back(n);
+    for (int n : ns) {
+        const int bucket = RAND_MAX / n;
+        const Bucket_divisor divisor = bucket_divisor(n);
+        for (long first = 0; first <= RAND_MAX; first += bucket) {
+            const long last = std::min<long>(first + bucket - 1, RAND_MAX);
+            for (const long value : {first, last}) {
+                ASSERT_EQ(bucket_of(static_cast<int>(value), divisor), value / bucket)
+                    << "n " << n << " value " << value;
+            }
+        }
+    }
+}
+
+// Where the buckets are too many to visit, the largest values are where a
+// rounded multiplier would err first.
+TEST(BucketDivisor, DividesLikeNrandAtTheEndsOfTheRangeForTinyBuckets) {
+    for (int n : {RAND_MAX, RAND_MAX - 1, RAND_MAX / 2 + 1, RAND_MAX / 2, RAND_MAX / 3, RAND_MAX / 7,
+                  RAND_MAX / 64, 1 << 30, (1 << 30) - 1, 1 << 24}) {
+        const int bucket = RAND_MAX / n;
+        const Bucket_divisor divisor = bucket_divisor(n);
+        for (int i = 0; i <= 100'000; ++i) {
+            ASSERT_EQ(bucket_of(i, divisor), i / bucket) << "n " << n;
+            ASSERT_EQ(bucket_of(RAND_MAX - i, divisor), (RAND_MAX - i) / bucket) << "n " << n;
+        }
+    }
+}
+
+// Generation steps the C library's generator itself; whatever state the
+// program gave it, the draws and the state after them are rand()'s own.
+TEST(Generator, DrawsWhatRandWouldFromEveryKindOfGeneratorState) {
+    for (const std::size_t state_size : {8U, 32U, 64U, 128U, 256U}) {
+        std::vector<char> state(state_size);
+        for (unsigned seed : {1U, 99U}) {
+            char* previous = initstate(seed, state.data(), state.size());
+            const Rule expected = model_sentence(nested);
+            const int model_next = std::rand();
+            initstate(seed, state.data(), state.size());
+            EXPECT_EQ(gen_sentence(nested), expected) << state_size << " bytes, seed " << seed;
+            EXPECT_EQ(std::rand(), model_next) << state_size << " bytes, seed " << seed;
+            setstate(previous);
+        }
+    }
+}
+
 TEST(Generator, DrawsDepthFirstLeftToRightLikeTheRecursiveModel) {
     for (unsigned seed = 0; seed < 300; ++seed) {
         std::srand(seed);
@@ -182,6 +234,45 @@ Grammar chain(int length) {
         g["<c" + std::to_string(i) + ">"] = {{"<c" + std::to_string(i + 1) + ">", "w"}};
     g["<c" + std::to_string(length) + ">"] = {{"end"}};
     return g;
+}
+
+// Far more categories than the few looked up one by one, and the last missing.
+TEST(Generator, LongChainWithoutItsEndIsAnEmptyRuleAtTheEnd) {
+    Grammar g = chain(3000);
+    g.erase("<c3000>");
+    std::srand(5);
+    EXPECT_THROW(gen_sentence(g), std::logic_error);
+    const int next = std::rand();
+    std::srand(5);
+    for (int draws = 0; draws < 3001; ++draws) std::rand();
+    EXPECT_EQ(std::rand(), next);
+}
+
+// Nothing of one call's grammar may linger into the next.
+TEST(Generator, SameGrammarObjectWithOtherContentsGivesTheNewSentences) {
+    Grammar g = nested;
+    std::srand(8);
+    gen_sentence(g);
+    g["<verb>"] = {{"<subject>", "sleeps"}};
+    g["<adjective>"] = {{"red"}};
+    g.erase("<object>");
+    for (unsigned seed = 0; seed < 20; ++seed) {
+        std::srand(seed);
+        Rule expected;
+        try {
+            expected = model_sentence(g);
+        } catch (const std::logic_error&) {
+            expected = {"empty rule"};
+        }
+        std::srand(seed);
+        Rule got;
+        try {
+            got = gen_sentence(g);
+        } catch (const std::logic_error& e) {
+            got = {e.what()};
+        }
+        EXPECT_EQ(got, expected) << "seed " << seed;
+    }
 }
 
 TEST(Generator, DeepChainNeedsNoCallStack) {

@@ -184,7 +184,7 @@ TEST_F(Program, RunawayGrammarsStopWithinTheirBounds) {
 #ifndef UNDER_ADDRESS_SANITIZER  // its shadow memory would count too
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    EXPECT_LT(usage.ru_maxrss, 40L * 1024) << "KB at the peak of the largest run so far";
+    EXPECT_LT(usage.ru_maxrss, 80L * 1024) << "KB at the peak of the largest run so far";
 #endif
 }
 
