@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "bounds.h"
 #include "grammar.h"
 
 namespace {

@@ -1,5 +1,7 @@
+// Random sentences from a grammar: the readers, the listing, the generator and the program.
 #include "grammar.h"
 
+#include "bounds.h"
 #include "draw.h"
 #include "file_lines.h"
 #include "keep_memory.h"
@@ -9,9 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -187,12 +191,12 @@ File_grammar grammar_of_file_lines(std::istream& in,
 
 namespace {
 
-Grammar grammar_from_file(std::istream& in, const char* in_datei) {
+File_grammar grammar_from_file(std::istream& in, const char* in_datei) {
     File_grammar file = grammar_of_file_lines(in, nullptr);
     if (file.reading.end == Reading_end::line_too_long)
         warn_line_too_long(in_datei, file.reading.line_number);
     if (file.reading.end == Reading_end::read_error) warn_read_error(in_datei, file.reading.line_number);
-    return std::move(file.grammar);
+    return file;
 }
 
 }  // namespace
@@ -212,11 +216,12 @@ std::string open_error_reason(int error) {
 
 namespace {
 
-// What read_file found, and whether the file opened at all and why not.
+// What read_file found; whether it is all the file holds, so that its categories
+// and not the file are to blame for what goes wrong; and why the file did not open.
 struct Loaded_grammar {
     Grammar grammar;
-    bool opened = true;
-    int error = 0;  // the reason it did not open
+    bool whole = true;
+    int error = 0;
 };
 
 // The file, or the C library's reason why it did not open. A stream buffer that
@@ -246,8 +251,9 @@ Loaded_grammar read_and_list_file(const char* in_datei) {
         std::cerr << open_error_reason(file.error) << "\n";
         return {{}, false, file.error};
     }
-    Loaded_grammar ret{grammar_from_file(file.in, in_datei)};
+    File_grammar read = grammar_from_file(file.in, in_datei);
     file.in.close();
+    Loaded_grammar ret{std::move(read.grammar), read.reading.end != Reading_end::read_error};
     std::cout << ret.grammar;
     return ret;
 }
@@ -670,8 +676,18 @@ void name_culprits(std::string_view what) {
     if (memory_ran_out) say(out_of_memory);
 }
 
+// The runtime ends the program here when it has no memory even for the exception
+// that says memory ran out (its reserve for them is taken from the heap at start).
+[[noreturn]] void exception_could_not_be_made() {
+    std::fflush(stdout);
+    constexpr std::string_view message = "Nicht genug Speicher\n";
+    const ssize_t written = write(STDERR_FILENO, message.data(), message.size());
+    static_cast<void>(written);
+    std::_Exit(1);
+}
+
 // Keeps every sentence already written, then says what went wrong and who is to
-// blame; there is no one to blame in a grammar whose file did not open.
+// blame; there is no one to blame in a grammar whose file did not open or read whole.
 int report_failure(std::string_view what, bool grammar_read) {
     output_written();
     say(what);
@@ -687,10 +703,11 @@ int report_failure(std::string_view what, bool grammar_read) {
 int main() {
     bool grammar_read = false;
     keep_freed_memory();
+    std::set_terminate(exception_could_not_be_made);
     try {
         Loaded_grammar file = read_and_list_file("grammatik.txt");
         if (file.error == ENOMEM) return 1;  // its reason said that memory ran out
-        grammar_read = file.opened;
+        grammar_read = file.whole;
         gr = std::move(file.grammar);
         if (!output_ok()) return 1;
         sek = std::time(nullptr);

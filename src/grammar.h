@@ -2,6 +2,7 @@
 #ifndef GRAMMAR_H
 #define GRAMMAR_H
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <map>
@@ -47,16 +48,5 @@ std::string nearest_category(const Grammar& g, const std::string& word);
 // The lines that follow "empty rule" and "sentence too long" on standard error.
 void explain_undefined(std::ostream& os, const Grammar& g);
 void explain_runaway(std::ostream& os, const Grammar& g);
-
-// Bounds on the work of one sentence; past any of them generation raises
-// std::length_error("sentence too long") instead of hanging or exhausting memory.
-// Fuzzing builds divide them so that a runaway input costs milliseconds.
-#ifndef GRAMMAR_BOUND_DIVISOR
-#define GRAMMAR_BOUND_DIVISOR 1
-#endif
-constexpr std::size_t max_expansions = 20'000'000 / GRAMMAR_BOUND_DIVISOR;    // categories expanded
-constexpr std::size_t max_pending_words = 2'000'000 / GRAMMAR_BOUND_DIVISOR;  // chosen, not yet reached
-constexpr std::size_t max_sentence_words = 4'000'000 / GRAMMAR_BOUND_DIVISOR;
-constexpr std::size_t max_sentence_characters = 128'000'000 / GRAMMAR_BOUND_DIVISOR;  // of its words
 
 #endif

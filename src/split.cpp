@@ -1,3 +1,4 @@
+// Cutting a line into words at C-locale white space.
 #include <string>
 #include <string_view>
 #include <vector>

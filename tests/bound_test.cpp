@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bounds.h"
 #include "test_support.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// What is said after a failed generation: the culprits, their number and their lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>

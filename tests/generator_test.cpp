@@ -1,3 +1,4 @@
+// The generator: its draws against a recursive model, its bounds, its errors.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The file reader and the listing: the file rules, byte for byte.
 #include <gtest/gtest.h>
 
 #include <cerrno>

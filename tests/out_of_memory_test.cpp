@@ -133,4 +133,23 @@ TEST(Out_of_memory_limit, LimitedAddressSpaceEndsTheRunWithItsMessage) {
     std::filesystem::remove_all(dir);
 }
 
+// At the smallest limits the C++ runtime cannot set aside its reserve for
+// exceptions, and then not even the one that says memory ran out can be made.
+// Below about 3.5 MB the C library itself cannot be loaded (status 127): that is
+// before the program starts.
+TEST(Out_of_memory_limit, NoLimitAbortsTheRun) {
+    const std::string dir = make_temp_dir();
+    write_file(dir + "/grammatik.txt", "<sentence> the <noun>\n<noun> extraordinarily_enormous_cat\n");
+    Launch how;
+    const Outcome normal = run_program(dir, how);
+    for (int kilobytes = 2048; kilobytes <= 8192; kilobytes += 16) {
+        how.shell = "ulimit -v " + std::to_string(kilobytes) + " && ";
+        const Outcome r = run_program(dir, how);
+        if (r.status == 127) continue;
+        expect_cut_short_or_whole(r, normal, how.shell);
+        if (HasFatalFailure()) break;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -201,6 +201,18 @@ TEST_F(Program, OpenFailureGivesItsReasonAndBlamesNoCategory) {
     EXPECT_EQ(r.status, 1);
 }
 
+// A file that cannot be read on is to blame too: what is missing may stand in
+// the part that was never read.
+TEST_F(Program, ReadErrorBlamesNoCategory) {
+    std::filesystem::create_directory(dir + "/grammatik.txt");
+    const Outcome r = run();
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "Fehler beim Lesen der Datei grammatik.txt in Zeile 1; sie und alle folgenden Zeilen werden "
+              "ignoriert\nempty rule\n");
+    EXPECT_EQ(r.status, 1);
+}
+
 struct Output_case {
     const char* what;
     std::string grammar;

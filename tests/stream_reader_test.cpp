@@ -1,3 +1,4 @@
+// The stream reader and the word splitter.
 #include <gtest/gtest.h>
 
 #include <cctype>
