@@ -58,10 +58,27 @@ inline void give_back_rand(Borrowed_rand& b) {
     setstate(b.state);
 }
 
+// random_r()'s step, done here for the additive generators of every state
+// but the smallest (the fields are those of the C library's random_data): a
+// call per draw was a tenth of a sentence's cost. The smallest kind, a linear
+// congruential generator, is left to random_r().
 inline int draw(Borrowed_rand& b) {
-    std::int32_t value = 0;
-    random_r(&b.data, &value);
-    return value;
+    random_data& d = b.data;
+    if (d.rand_type == 0) {
+        std::int32_t value = 0;
+        random_r(&d, &value);
+        return value;
+    }
+    const std::uint32_t sum = static_cast<std::uint32_t>(*d.fptr) + static_cast<std::uint32_t>(*d.rptr);
+    *d.fptr = static_cast<std::int32_t>(sum);
+    ++d.fptr;
+    ++d.rptr;
+    if (d.fptr >= d.end_ptr) {
+        d.fptr = d.state;
+    } else if (d.rptr >= d.end_ptr) {
+        d.rptr = d.state;
+    }
+    return static_cast<int>(sum >> 1U);
 }
 
 #else
