@@ -427,25 +427,30 @@ Item item_of(Resolution& r, const std::string& word) {
     return category_item(r, word);
 }
 
-// The resolved words of the alternative chosen for a category.
-const Slot& chosen(Resolution& r, const Item& category, int choice) {
-    Slot& slot = r.slots[category.first_slot + static_cast<std::size_t>(choice)];
-    if (slot.first != unresolved) return slot;
+// Resolves the words of the alternative at `place` in `slots`.
+const Slot& resolve(Resolution& r, std::size_t place) {
     const std::size_t first = r.items.size();
     std::size_t characters = 0;
     bool plain = true;
-    for (const std::string& word : *slot.alternative) {
-        const Item item = item_of(r, word);  // may add slots, so `slot` is not used meanwhile
+    for (const std::string& word : *r.slots[place].alternative) {
+        const Item item = item_of(r, word);  // may add slots, so none is held meanwhile
         r.items.push_back(item);
         plain = plain && item.word != nullptr;
         characters += word.size();
     }
-    Slot& resolved = r.slots[category.first_slot + static_cast<std::size_t>(choice)];
+    Slot& resolved = r.slots[place];
     resolved.first = first;
     resolved.size = r.items.size() - first;
     resolved.characters = characters;
     resolved.plain = plain;
     return resolved;
+}
+
+// The resolved words of the alternative chosen for a category.
+const Slot& chosen(Resolution& r, std::size_t first_slot, int choice) {
+    const std::size_t place = first_slot + static_cast<std::size_t>(choice);
+    if (const Slot& slot = r.slots[place]; slot.first != unresolved) return slot;
+    return resolve(r, place);
 }
 
 int choose(const Item& category, Borrowed_rand& rand) {
@@ -497,7 +502,7 @@ void expand(Resolution& r, const std::string& word, std::vector<const std::strin
             std::tie(next, end) = stack.back();
             stack.pop_back();
         }
-        const Item item = r.items[next++];
+        const Item& item = r.items[next++];  // read before anything is resolved, which may move it
         --bounds.pending_words;
         if (item.word != nullptr) {
             words.push_back(item.word);
@@ -507,7 +512,7 @@ void expand(Resolution& r, const std::string& word, std::vector<const std::strin
         }
         if (!item.defined) throw std::logic_error(empty_rule);
         check_bound(++bounds.expansions, max_expansions);
-        const Slot& slot = chosen(r, item, choose(item, rand));
+        const Slot& slot = chosen(r, item.first_slot, choose(item, rand));
         if (slot.size == 0) continue;
         check_bound(bounds.pending_words += slot.size, max_pending_words);
         if (slot.plain) {
