@@ -572,25 +572,31 @@ void put_word(char* to, const std::string& word) {
         std::copy_n(word.data(), word.size(), to);
 }
 
+// Gathered in a cache-sized piece at a time: one stream call per piece, not per
+// word. The piece grows to that size only as a sentence needs it, so that a
+// short one clears and touches no more memory than it fills.
+constexpr std::size_t piece = 1 << 16;
+
+// Makes room for `room` more bytes in the piece, growing it or else writing out
+// the `used` bytes it holds; returns how many it holds then.
+std::size_t room_in_piece(std::ostream& os, std::string& buffer, std::size_t used, std::size_t room) {
+    while (used + room > buffer.size() && buffer.size() < piece) buffer.resize(2 * buffer.size(), ' ');
+    if (used + room <= buffer.size()) return used;
+    os.write(buffer.data(), static_cast<std::streamsize>(used));
+    return 0;
+}
+
 }  // namespace
 
 void write_sentence(std::ostream& os, const std::vector<std::string>& sentence) {
     if (sentence.empty()) return;
-    // Gathered in a cache-sized piece at a time: one stream call per piece, not per
-    // word. The piece grows to that size only as a sentence needs it, so that a
-    // short one clears and touches no more memory than it fills.
-    constexpr std::size_t piece = 1 << 16;
     constexpr std::size_t room_for_a_short_word = 17;
     std::string buffer(256, ' ');
     std::size_t used = 0;
     buffer[used++] = '\n';
     for (const std::string& word : sentence) {
         const std::size_t room = std::max(word.size() + 1, room_for_a_short_word);
-        while (used + room > buffer.size() && buffer.size() < piece) buffer.resize(2 * buffer.size(), ' ');
-        if (used + room > buffer.size()) {
-            os.write(buffer.data(), static_cast<std::streamsize>(used));
-            used = 0;
-        }
+        if (used + room > buffer.size()) used = room_in_piece(os, buffer, used, room);
         if (word.size() + 1 > piece) {  // longer than a piece: written as it is
             os.write(word.data(), static_cast<std::streamsize>(word.size()));
         } else {
