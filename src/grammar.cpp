@@ -468,20 +468,15 @@ void check_bound(std::size_t count, std::size_t bound) {
 // The items of a chosen alternative that are still to be reached.
 using Pending = std::pair<std::size_t, std::size_t>;
 
-struct Bounds {
-    std::size_t pending_words = 1;  // the word expanded
-    std::size_t expansions = 0;
-    std::size_t characters = 0;
-};
-
 // An alternative of plain words goes to the sentence at once; none of its words
 // draws, so the bounds are checked after all of them with the same outcome.
-void add_plain(const Resolution& r, const Slot& slot, std::vector<const std::string*>& words,
-               Bounds& bounds) {
+// Returns the sentence's characters with them.
+std::size_t add_plain(const Resolution& r, const Slot& slot, std::vector<const std::string*>& words,
+                      std::size_t characters) {
     for (std::size_t i = slot.first; i != slot.first + slot.size; ++i) words.push_back(r.items[i].word);
-    bounds.pending_words -= slot.size;
     check_bound(words.size(), max_sentence_words);
-    check_bound(bounds.characters += slot.characters, max_sentence_characters);
+    check_bound(characters += slot.characters, max_sentence_characters);
+    return characters;
 }
 
 // Depth-first, left to right, drawing for each category the moment it is reached.
@@ -492,7 +487,11 @@ void add_plain(const Resolution& r, const Slot& slot, std::vector<const std::str
 void expand(Resolution& r, const std::string& word, std::vector<const std::string*>& words,
             Borrowed_rand& rand) {
     std::vector<Pending> stack;
-    Bounds bounds;
+    // The words chosen and not yet reached are those left in the ranges on the
+    // stack, in the one being walked and in the alternative just chosen.
+    std::size_t stacked = 0;
+    std::size_t expansions = 0;
+    std::size_t characters = 0;
     r.items.push_back(item_of(r, word));
     std::size_t next = 0;
     std::size_t end = 1;
@@ -501,25 +500,28 @@ void expand(Resolution& r, const std::string& word, std::vector<const std::strin
             if (stack.empty()) break;
             std::tie(next, end) = stack.back();
             stack.pop_back();
+            stacked -= end - next;
         }
         const Item& item = r.items[next++];  // read before anything is resolved, which may move it
-        --bounds.pending_words;
         if (item.word != nullptr) {
             words.push_back(item.word);
             check_bound(words.size(), max_sentence_words);
-            check_bound(bounds.characters += item.word->size(), max_sentence_characters);
+            check_bound(characters += item.word->size(), max_sentence_characters);
             continue;
         }
         if (!item.defined) throw std::logic_error(empty_rule);
-        check_bound(++bounds.expansions, max_expansions);
+        check_bound(++expansions, max_expansions);
         const Slot& slot = chosen(r, item.first_slot, choose(item, rand));
         if (slot.size == 0) continue;
-        check_bound(bounds.pending_words += slot.size, max_pending_words);
+        check_bound(stacked + (end - next) + slot.size, max_pending_words);
         if (slot.plain) {
-            add_plain(r, slot, words, bounds);
+            characters = add_plain(r, slot, words, characters);
             continue;
         }
-        if (next != end) stack.emplace_back(next, end);
+        if (next != end) {
+            stack.emplace_back(next, end);
+            stacked += end - next;
+        }
         next = slot.first;
         end = slot.first + slot.size;
     }
@@ -543,12 +545,15 @@ void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>
     std::vector<const std::string*> words;
     Borrowed_rand rand;
     borrow_rand(rand);
+    Borrowed_rand draws = rand;  // a copy whose place in the state can stay in registers
     try {
-        expand(resolution, word, words, rand);
+        expand(resolution, word, words, draws);
     } catch (...) {
+        rand = draws;
         give_back_rand(rand);
         throw;
     }
+    rand = draws;
     give_back_rand(rand);
     append_words(ret, words);
 }
