@@ -58,10 +58,29 @@ inline void give_back_rand(Borrowed_rand& b) {
     setstate(b.state);
 }
 
+// random_r()'s step, done here (the fields are those of the C library's
+// random_data) so that a draw costs no call and, on a copy of the generator
+// held in a local variable, no memory: a call per draw was a tenth of a long
+// sentence's cost. The smallest kind of state is a linear congruential
+// generator, the others are additive.
 inline int draw(Borrowed_rand& b) {
-    std::int32_t value = 0;
-    random_r(&b.data, &value);
-    return value;
+    random_data& d = b.data;
+    if (d.rand_type == 0) {
+        const std::uint32_t value =
+            (static_cast<std::uint32_t>(d.state[0]) * 1103515245U + 12345U) & 0x7fffffffU;
+        d.state[0] = static_cast<std::int32_t>(value);
+        return static_cast<int>(value);
+    }
+    const std::uint32_t sum = static_cast<std::uint32_t>(*d.fptr) + static_cast<std::uint32_t>(*d.rptr);
+    *d.fptr = static_cast<std::int32_t>(sum);
+    ++d.fptr;
+    ++d.rptr;
+    if (d.fptr >= d.end_ptr) {
+        d.fptr = d.state;
+    } else if (d.rptr >= d.end_ptr) {
+        d.rptr = d.state;
+    }
+    return static_cast<int>(sum >> 1U);
 }
 
 #else

@@ -433,25 +433,30 @@ Item item_of(Resolution& r, const std::string& word) {
     return category_item(r, word);
 }
 
-// The resolved words of the alternative chosen for a category.
-const Slot& chosen(Resolution& r, const Item& category, int choice) {
-    Slot& slot = r.slots[category.first_slot + static_cast<std::size_t>(choice)];
-    if (slot.first != unresolved) return slot;
+// Resolves the words of the alternative at `place` in `slots`.
+const Slot& resolve(Resolution& r, std::size_t place) {
     const std::size_t first = r.items.size();
     std::size_t characters = 0;
     bool plain = true;
-    for (const std::string& word : *slot.alternative) {
-        const Item item = item_of(r, word);  // may add slots, so `slot` is not used meanwhile
+    for (const std::string& word : *r.slots[place].alternative) {
+        const Item item = item_of(r, word);  // may add slots, so none is held meanwhile
         r.items.push_back(item);
         plain = plain && item.word != nullptr;
         characters += word.size();
     }
-    Slot& resolved = r.slots[category.first_slot + static_cast<std::size_t>(choice)];
+    Slot& resolved = r.slots[place];
     resolved.first = first;
     resolved.size = r.items.size() - first;
     resolved.characters = characters;
     resolved.plain = plain;
     return resolved;
+}
+
+// The resolved words of the alternative chosen for a category.
+const Slot& chosen(Resolution& r, std::size_t first_slot, int choice) {
+    const std::size_t place = first_slot + static_cast<std::size_t>(choice);
+    if (const Slot& slot = r.slots[place]; slot.first != unresolved) return slot;
+    return resolve(r, place);
 }
 
 int choose(const Item& category, Borrowed_rand& rand) {
@@ -469,20 +474,15 @@ void check_bound(std::size_t count, std::size_t bound) {
 // The items of a chosen alternative that are still to be reached.
 using Pending = std::pair<std::size_t, std::size_t>;
 
-struct Bounds {
-    std::size_t pending_words = 1;  // the word expanded
-    std::size_t expansions = 0;
-    std::size_t characters = 0;
-};
-
 // An alternative of plain words goes to the sentence at once; none of its words
 // draws, so the bounds are checked after all of them with the same outcome.
-void add_plain(const Resolution& r, const Slot& slot, std::vector<const std::string*>& words,
-               Bounds& bounds) {
+// Returns the sentence's characters with them.
+std::size_t add_plain(const Resolution& r, const Slot& slot, std::vector<const std::string*>& words,
+                      std::size_t characters) {
     for (std::size_t i = slot.first; i != slot.first + slot.size; ++i) words.push_back(r.items[i].word);
-    bounds.pending_words -= slot.size;
     check_bound(words.size(), max_sentence_words);
-    check_bound(bounds.characters += slot.characters, max_sentence_characters);
+    check_bound(characters += slot.characters, max_sentence_characters);
+    return characters;
 }
 
 // Depth-first, left to right, drawing for each category the moment it is reached.
@@ -493,7 +493,11 @@ void add_plain(const Resolution& r, const Slot& slot, std::vector<const std::str
 void expand(Resolution& r, const std::string& word, std::vector<const std::string*>& words,
             Borrowed_rand& rand) {
     std::vector<Pending> stack;
-    Bounds bounds;
+    // The words chosen and not yet reached are those left in the ranges on the
+    // stack, in the one being walked and in the alternative just chosen.
+    std::size_t stacked = 0;
+    std::size_t expansions = 0;
+    std::size_t characters = 0;
     r.items.push_back(item_of(r, word));
     std::size_t next = 0;
     std::size_t end = 1;
@@ -502,25 +506,28 @@ void expand(Resolution& r, const std::string& word, std::vector<const std::strin
             if (stack.empty()) break;
             std::tie(next, end) = stack.back();
             stack.pop_back();
+            stacked -= end - next;
         }
-        const Item item = r.items[next++];
-        --bounds.pending_words;
+        const Item& item = r.items[next++];  // read before anything is resolved, which may move it
         if (item.word != nullptr) {
             words.push_back(item.word);
             check_bound(words.size(), max_sentence_words);
-            check_bound(bounds.characters += item.word->size(), max_sentence_characters);
+            check_bound(characters += item.word->size(), max_sentence_characters);
             continue;
         }
         if (!item.defined) throw std::logic_error(empty_rule);
-        check_bound(++bounds.expansions, max_expansions);
-        const Slot& slot = chosen(r, item, choose(item, rand));
+        check_bound(++expansions, max_expansions);
+        const Slot& slot = chosen(r, item.first_slot, choose(item, rand));
         if (slot.size == 0) continue;
-        check_bound(bounds.pending_words += slot.size, max_pending_words);
+        check_bound(stacked + (end - next) + slot.size, max_pending_words);
         if (slot.plain) {
-            add_plain(r, slot, words, bounds);
+            characters = add_plain(r, slot, words, characters);
             continue;
         }
-        if (next != end) stack.emplace_back(next, end);
+        if (next != end) {
+            stack.emplace_back(next, end);
+            stacked += end - next;
+        }
         next = slot.first;
         end = slot.first + slot.size;
     }
@@ -544,12 +551,15 @@ void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>
     std::vector<const std::string*> words;
     Borrowed_rand rand;
     borrow_rand(rand);
+    Borrowed_rand draws = rand;  // a copy whose place in the state can stay in registers
     try {
-        expand(resolution, word, words, rand);
+        expand(resolution, word, words, draws);
     } catch (...) {
+        rand = draws;
         give_back_rand(rand);
         throw;
     }
+    rand = draws;
     give_back_rand(rand);
     append_words(ret, words);
 }
@@ -573,25 +583,31 @@ void put_word(char* to, const std::string& word) {
         std::copy_n(word.data(), word.size(), to);
 }
 
+// Gathered in a cache-sized piece at a time: one stream call per piece, not per
+// word. The piece grows to that size only as a sentence needs it, so that a
+// short one clears and touches no more memory than it fills.
+constexpr std::size_t piece = 1 << 16;
+
+// Makes room for `room` more bytes in the piece, growing it or else writing out
+// the `used` bytes it holds; returns how many it holds then.
+std::size_t room_in_piece(std::ostream& os, std::string& buffer, std::size_t used, std::size_t room) {
+    while (used + room > buffer.size() && buffer.size() < piece) buffer.resize(2 * buffer.size(), ' ');
+    if (used + room <= buffer.size()) return used;
+    os.write(buffer.data(), static_cast<std::streamsize>(used));
+    return 0;
+}
+
 }  // namespace
 
 void write_sentence(std::ostream& os, const std::vector<std::string>& sentence) {
     if (sentence.empty()) return;
-    // Gathered in a cache-sized piece at a time: one stream call per piece, not per
-    // word. The piece grows to that size only as a sentence needs it, so that a
-    // short one clears and touches no more memory than it fills.
-    constexpr std::size_t piece = 1 << 16;
     constexpr std::size_t room_for_a_short_word = 17;
     std::string buffer(256, ' ');
     std::size_t used = 0;
     buffer[used++] = '\n';
     for (const std::string& word : sentence) {
         const std::size_t room = std::max(word.size() + 1, room_for_a_short_word);
-        while (used + room > buffer.size() && buffer.size() < piece) buffer.resize(2 * buffer.size(), ' ');
-        if (used + room > buffer.size()) {
-            os.write(buffer.data(), static_cast<std::streamsize>(used));
-            used = 0;
-        }
+        if (used + room > buffer.size()) used = room_in_piece(os, buffer, used, room);
         if (word.size() + 1 > piece) {  // longer than a piece: written as it is
             os.write(word.data(), static_cast<std::streamsize>(word.size()));
         } else {
