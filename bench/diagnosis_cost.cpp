@@ -70,6 +70,11 @@ int main(int argc, char** argv) {
     const auto c = [](int i) { return "<c" + std::to_string(i) + ">"; };
     measure("a cycle of categories",
             [&] { return grammar_of(count, [&](int i) { return c(i) + " " + c((i + 1) % count) + "\n"; }); });
+    // Every category can end: the runaway diagnosis goes on to the odds of the whole cycle.
+    measure("a cycle of categories that can end", [&] {
+        return grammar_of(count,
+                          [&](int i) { return c(i) + " " + c((i + 1) % count) + "\n" + c(i) + " w\n"; });
+    });
     measure("one undefined word used by every category",
             [&] { return grammar_of(count, [&](int i) { return c(i) + " <nix>\n"; }); });
     measure("one category of as many empty alternatives",
