@@ -9,7 +9,6 @@
 #include <new>
 #include <queue>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 Index index_of(std::size_t n) {
@@ -298,11 +297,99 @@ constexpr double pivot_tolerance = 1e-9;
 constexpr double settled_change = 1e-9;
 constexpr int most_newton_steps = 200;
 
+constexpr Index none = no_category;
+
+// An entry of A, or a row that has an entry in a column, in a list of its own.
+struct Entry {
+    Index column;
+    Index next;
+    double value;
+};
+struct User {
+    Index row;
+    Index next;
+};
+
 // x = A x + b over the categories of one component, numbered within it; A >= 0.
+// The rows are lists in one pool, since a component may be most of a large
+// grammar and the diagnosis may take no more than half the grammar's memory.
 struct Linear_system {
-    std::vector<std::unordered_map<std::size_t, double>> a;  // per row: column, entry
+    std::vector<Index> first;  // per row: its first entry
+    std::vector<Entry> entries;
+    Index free = none;  // entries taken out, for reuse
     std::vector<double> b;
 };
+
+Linear_system linear_system(std::size_t rows) {
+    return {std::vector<Index>(rows, none), {}, none, std::vector<double>(rows, 0.0)};
+}
+
+// The entry of `row` in `column`, or none.
+Index entry_of(const Linear_system& s, Index row, Index column) {
+    Index e = s.first[row];
+    while (e != none && s.entries[e].column != column) e = s.entries[e].next;
+    return e;
+}
+
+// Adds `value` to A's entry; true when the entry is new.
+bool add(Linear_system& s, Index row, Index column, double value) {
+    if (const Index e = entry_of(s, row, column); e != none) {
+        s.entries[e].value += value;
+        return false;
+    }
+    Index e = s.free;
+    if (e != none) {
+        s.free = s.entries[e].next;
+        s.entries[e] = {column, s.first[row], value};
+    } else {
+        e = index_of(s.entries.size());
+        s.entries.push_back({column, s.first[row], value});
+    }
+    s.first[row] = e;
+    return true;
+}
+
+// Takes A's entry out of its row and returns it; 0 when there is none.
+double take(Linear_system& s, Index row, Index column) {
+    for (Index* link = &s.first[row]; *link != none; link = &s.entries[*link].next) {
+        if (s.entries[*link].column != column) continue;
+        const Index e = *link;
+        *link = s.entries[e].next;
+        s.entries[e].next = s.free;
+        s.free = e;
+        return s.entries[e].value;
+    }
+    return 0;
+}
+
+struct Users {
+    std::vector<Index> first;  // per column
+    std::vector<User> users;
+    Index free = none;  // those of eliminated columns, for reuse
+};
+
+void add_user(Users& u, Index column, Index row) {
+    Index k = u.free;
+    if (k != none) {
+        u.free = u.users[k].next;
+        u.users[k] = {row, u.first[column]};
+    } else {
+        k = index_of(u.users.size());
+        u.users.push_back({row, u.first[column]});
+    }
+    u.first[column] = k;
+}
+
+// Takes the first of the column's users off its list, to be reused; none when
+// there is none left.
+Index next_user(Users& u, Index column) {
+    const Index k = u.first[column];
+    if (k == none) return none;
+    u.first[column] = u.users[k].next;
+    u.users[k].next = u.free;
+    u.free = k;
+    return u.users[k].row;
+}
 
 struct Solution {
     std::vector<double> x;       // empty unless every pivot was positive
@@ -310,25 +397,21 @@ struct Solution {
     double last_pivot = 1;
 };
 
-// Substitutes row c, solved for its own unknown, into row i, which uses it.
-void substitute(Linear_system& s, std::vector<std::vector<std::size_t>>& users, std::size_t c, std::size_t i,
-                double pivot) {
-    auto& target = s.a[i];
-    const auto entry = target.find(c);
-    const double factor = entry->second / pivot;
-    target.erase(entry);
-    for (const auto& [j, v] : s.a[c]) {
-        const auto [slot, added] = target.emplace(j, 0.0);
-        if (added && j != i) users[j].push_back(i);
-        slot->second += factor * v;
+// Substitutes row c, solved for its own unknown and divided by its pivot, into
+// row i, which uses it.
+void substitute(Linear_system& s, Users& users, Index c, Index i) {
+    const double factor = take(s, i, c);
+    for (Index e = s.first[c]; e != none; e = s.entries[e].next) {
+        const Entry entry = s.entries[e];  // the pool may grow under a reference
+        if (add(s, i, entry.column, factor * entry.value) && entry.column != i)
+            add_user(users, entry.column, i);
     }
     s.b[i] += factor * s.b[c];
 }
 
 // Most components are a single category.
-Solution solve_one(const Linear_system& s) {
-    const auto diagonal = s.a[0].find(0);
-    const double pivot = diagonal == s.a[0].end() ? 1 : 1 - diagonal->second;
+Solution solve_one(Linear_system& s) {
+    const double pivot = 1 - take(s, 0, 0);
     Solution solution;
     solution.last_pivot = pivot;
     if (pivot <= pivot_tolerance) return solution;
@@ -343,32 +426,30 @@ Solution solve_one(const Linear_system& s) {
 // are positive exactly when A's spectral radius is below 1. Along a chain or a
 // cycle of categories the rows stay as short as they began.
 Solution solve(Linear_system s) {
-    const std::size_t n = s.b.size();
+    const auto n = static_cast<Index>(s.b.size());
     if (n == 1) return solve_one(s);
-    std::vector<std::vector<std::size_t>> users(n);  // per column: the rows with an entry there
-    for (std::size_t i = 0; i < n; ++i)
-        for (const auto& entry : s.a[i])
-            if (entry.first != i) users[entry.first].push_back(i);
-    std::vector<double> pivot(n, 1);
+    Users users{std::vector<Index>(n, none), {}, none};  // per column: the rows with an entry there
+    users.users.reserve(s.entries.size());  // most stay, and fill-in takes the place of those eliminated
+    for (Index i = 0; i < n; ++i)
+        for (Index e = s.first[i]; e != none; e = s.entries[e].next)
+            if (s.entries[e].column != i) add_user(users, s.entries[e].column, i);
     Solution solution;
-    for (std::size_t c = 0; c < n; ++c) {
-        auto& row = s.a[c];
-        if (const auto diagonal = row.find(c); diagonal != row.end()) {
-            pivot[c] = 1 - diagonal->second;
-            row.erase(diagonal);
-        }
-        solution.last_pivot = pivot[c];
-        if (pivot[c] <= pivot_tolerance) return solution;
-        for (const std::size_t i : users[c])
-            if (i > c) substitute(s, users, c, i, pivot[c]);  // the rows before are eliminated
+    for (Index c = 0; c < n; ++c) {
+        const double pivot = 1 - take(s, c, c);
+        solution.last_pivot = pivot;
+        if (pivot <= pivot_tolerance) return solution;
+        for (Index e = s.first[c]; e != none; e = s.entries[e].next) s.entries[e].value /= pivot;
+        s.b[c] /= pivot;
+        // Each user is done with once its row has taken row c in, and makes room for fill-in.
+        for (Index row = next_user(users, c); row != none; row = next_user(users, c))
+            if (row > c) substitute(s, users, c, row);  // the rows before are eliminated
         ++solution.eliminated;
     }
-    solution.x.assign(n, 0);
-    for (std::size_t c = n; c-- > 0;) {
-        double sum = s.b[c];
-        for (const auto& [j, v] : s.a[c]) sum += v * solution.x[j];
-        solution.x[c] = sum / pivot[c];
-    }
+    // What is left of each row names only later unknowns: b turns into x from the end.
+    for (Index c = n; c-- > 0;)
+        for (Index e = s.first[c]; e != none; e = s.entries[e].next)
+            s.b[c] += s.entries[e].value * s.b[s.entries[e].column];
+    solution.x = std::move(s.b);
     return solution;
 }
 
@@ -397,6 +478,18 @@ std::size_t alternatives_of(const Category_graph& graph, std::size_t c) {
     return graph.first_alternative[c + 1] - graph.first_alternative[c];
 }
 
+// The component's system with room for an entry per use within it, which is
+// what it starts with at most: a pool grown by doubling would hold twice that.
+Linear_system system_for(const Category_graph& graph, const Component& component) {
+    Linear_system s = linear_system(size_of(component));
+    std::size_t inside = 0;
+    for (const Index* c = component.begin; c != component.end; ++c)
+        for (Index u = begin_of_uses(graph, *c); u != end_of_uses(graph, *c); ++u)
+            inside += component.local[graph.uses[u]] != outside ? 1 : 0;
+    s.entries.reserve(inside);
+    return s;
+}
+
 // What the component's categories take from the categories they use outside it.
 struct Outside {
     bool ends_surely = true;
@@ -406,8 +499,7 @@ struct Outside {
 // The means: mean_c = (plain words + the uses' means) averaged over c's alternatives.
 Linear_system mean_system(const Category_graph& graph, const Component& component, const Odds& odds,
                           Outside& from_outside) {
-    Linear_system s{std::vector<std::unordered_map<std::size_t, double>>(size_of(component)),
-                    std::vector<double>(size_of(component), 0.0)};
+    Linear_system s = system_for(graph, component);
     for (std::size_t i = 0; i < size_of(component); ++i) {
         const std::size_t c = component.begin[i];
         const std::size_t alternatives = alternatives_of(graph, c);
@@ -418,7 +510,7 @@ Linear_system mean_system(const Category_graph& graph, const Component& componen
             for (std::size_t u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
                 const std::size_t w = graph.uses[u];
                 if (component.local[w] != outside) {
-                    s.a[i][component.local[w]] += share;
+                    add(s, i, component.local[w], share);
                     continue;
                 }
                 s.b[i] += odds.mean_words[w] * share;
@@ -436,8 +528,7 @@ Linear_system mean_system(const Category_graph& graph, const Component& componen
 // Categories that can never end stay out: their probability is 0 for good.
 Linear_system newton_system(const Category_graph& graph, const Component& component, const Odds& odds,
                             const std::vector<std::size_t>& least, const std::vector<double>& q) {
-    Linear_system s{std::vector<std::unordered_map<std::size_t, double>>(size_of(component)),
-                    std::vector<double>(size_of(component), 0.0)};
+    Linear_system s = system_for(graph, component);
     std::vector<double> before;  // per use of an alternative: the product of the uses before it
     for (std::size_t i = 0; i < size_of(component); ++i) {
         const std::size_t c = component.begin[i];
@@ -459,7 +550,7 @@ Linear_system newton_system(const Category_graph& graph, const Component& compon
             for (std::size_t u = last; u-- != first;) {
                 const std::size_t w = graph.uses[u];
                 if (component.local[w] != outside && least[w] != never_ends)
-                    s.a[i][component.local[w]] += before[u - first] * after * share;
+                    add(s, i, component.local[w], before[u - first] * after * share);
                 after *= probability(u);
             }
         }
