@@ -275,20 +275,22 @@ void explain_undefined(std::ostream& os, const Grammar& g) {
 
 namespace {
 
-// Why a sentence that every category can end still grew too long: it may end
-// only by chance, or be infinitely long on average.
+constexpr std::string_view all_can_end =
+    "Jede Kategorie kann enden; der Satz wurde durch Zufall oder durch Wachstum im Mittel zu lang\n";
+
+// Why a sentence whose shortest form fits still grew too long: it may end only
+// with a probability below 1, or surely but with an infinite mean length; only
+// otherwise was it chance.
 std::string odds_line(const Category_graph& graph, const Components& components,
                       const std::vector<std::size_t>& least, Index start) {
-    const std::string all_can_end =
-        "Jede Kategorie kann enden; der Satz wurde durch Zufall oder durch Wachstum im Mittel zu lang\n";
-    if (start >= graph.defined) return all_can_end;
+    if (start >= graph.defined) return std::string(all_can_end);
     const Odds o = odds(graph, components, least);
     if (!o.ends_surely[start])
         return "Ein Satz aus <sentence> endet nur mit Wahrscheinlichkeit " +
                percent_below_one(o.ends[start]) + (o.converged ? "" : " (Naeherung)") + "\n";
     if (o.mean_words[start] == std::numeric_limits<double>::infinity())
         return "Ein Satz aus <sentence> endet sicher, ist aber im Mittel unendlich lang\n";
-    return all_can_end;
+    return std::string(all_can_end);
 }
 
 }  // namespace
