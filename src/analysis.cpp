@@ -78,6 +78,7 @@ Category_graph category_graph(const Grammar& g) {
         }
     }
     graph.first_use.push_back(index_of(graph.uses.size()));
+    graph.uses.shrink_to_fit();  // what the diagnosis takes after this counts against the grammar's size
     graph.names = std::move(p.names);
     graph.first_alternative.resize(graph.names.size() + 1, index_of(graph.plain_words.size()));
     return graph;
@@ -266,14 +267,18 @@ std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& gra
     }
     std::vector<bool> settled(least.size(), false);
     using Candidate = std::pair<std::size_t, Index>;  // cost, category
-    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> candidates;
+    std::vector<Candidate> first;  // laid out at its size: grown by doubling it could take twice that
+    first.reserve(static_cast<std::size_t>(
+        std::count_if(least.begin(), least.end(), [](std::size_t cost) { return cost != never_ends; })));
+    for (Index c = 0; c < graph.defined; ++c)
+        if (least[c] != never_ends) first.emplace_back(least[c], c);
+    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> candidates(std::greater<>(),
+                                                                                      std::move(first));
     const auto offer = [&](Index a) {
         if (unsettled[a] != 0 || cost[a] >= least[w.owner[a]]) return;
         least[w.owner[a]] = cost[a];
         candidates.emplace(cost[a], w.owner[a]);
     };
-    for (Index c = 0; c < graph.defined; ++c)
-        if (least[c] != never_ends) candidates.emplace(least[c], c);
     while (!candidates.empty()) {
         const auto [best, category] = candidates.top();
         candidates.pop();
@@ -527,12 +532,12 @@ Linear_system mean_system(const Category_graph& graph, const Component& componen
 // product of their categories' probabilities.
 // Categories that can never end stay out: their probability is 0 for good.
 Linear_system newton_system(const Category_graph& graph, const Component& component, const Odds& odds,
-                            const std::vector<std::size_t>& least, const std::vector<double>& q) {
+                            const std::vector<bool>& can_end, const std::vector<double>& q) {
     Linear_system s = system_for(graph, component);
     std::vector<double> before;  // per use of an alternative: the product of the uses before it
     for (std::size_t i = 0; i < size_of(component); ++i) {
         const std::size_t c = component.begin[i];
-        if (least[c] == never_ends) continue;
+        if (!can_end[c]) continue;
         const double share = 1.0 / static_cast<double>(alternatives_of(graph, c));
         double f = 0;
         for (std::size_t a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
@@ -541,7 +546,7 @@ Linear_system newton_system(const Category_graph& graph, const Component& compon
             const auto probability = [&](std::size_t u) {
                 const std::size_t w = graph.uses[u];
                 if (component.local[w] == outside) return odds.ends[w];
-                return least[w] == never_ends ? 0.0 : q[component.local[w]];
+                return !can_end[w] ? 0.0 : q[component.local[w]];
             };
             before.assign(1, 1.0);
             for (std::size_t u = first; u != last; ++u) before.push_back(before.back() * probability(u));
@@ -549,7 +554,7 @@ Linear_system newton_system(const Category_graph& graph, const Component& compon
             double after = 1;  // the product of the uses after u
             for (std::size_t u = last; u-- != first;) {
                 const std::size_t w = graph.uses[u];
-                if (component.local[w] != outside && least[w] != never_ends)
+                if (component.local[w] != outside && can_end[w])
                     add(s, i, component.local[w], before[u - first] * after * share);
                 after *= probability(u);
             }
@@ -562,12 +567,12 @@ Linear_system newton_system(const Category_graph& graph, const Component& compon
 // Newton's iteration from 0 rises to the smallest fixed point as plain iteration
 // does, but at least a bit per step even where plain iteration crawls (near a
 // spectral radius of 1, e.g. <x> a / <x> <x> <x> <x> stopped a little earlier).
-void settle_ends(const Category_graph& graph, const Component& component,
-                 const std::vector<std::size_t>& least, Odds& odds) {
+void settle_ends(const Category_graph& graph, const Component& component, const std::vector<bool>& can_end,
+                 Odds& odds) {
     std::vector<double> q(size_of(component), 0.0);
     bool settled = false;
     for (int step = 0; step < most_newton_steps && !settled; ++step) {
-        const Solution change = solve(newton_system(graph, component, odds, least, q));
+        const Solution change = solve(newton_system(graph, component, odds, can_end, q));
         if (change.x.empty()) break;  // keep the lower bound reached
         double largest = 0;
         for (std::size_t i = 0; i < q.size(); ++i) {
@@ -582,10 +587,10 @@ void settle_ends(const Category_graph& graph, const Component& component,
 
 // A category outside every cycle, whose uses all end surely, takes its mean
 // straight from theirs; that is most categories of a large grammar.
-bool settled_alone(const Category_graph& graph, const Component& component,
-                   const std::vector<std::size_t>& least, Odds& odds) {
+bool settled_alone(const Category_graph& graph, const Component& component, const std::vector<bool>& can_end,
+                   Odds& odds) {
     const std::size_t c = *component.begin;
-    if (size_of(component) != 1 || least[c] == never_ends || names_itself(graph, c)) return false;
+    if (size_of(component) != 1 || !can_end[c] || names_itself(graph, c)) return false;
     double words = 0;
     for (std::size_t a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
         words += static_cast<double>(graph.plain_words[a]);
@@ -601,17 +606,16 @@ bool settled_alone(const Category_graph& graph, const Component& component,
 }
 
 void settle_component(const Category_graph& graph, const Component& component, std::size_t number,
-                      const std::vector<std::size_t>& least, Odds& odds) {
-    if (settled_alone(graph, component, least, odds)) return;
+                      const std::vector<bool>& can_end, Odds& odds) {
+    if (settled_alone(graph, component, can_end, odds)) return;
     Outside from_outside;
     const Solution means = solve(mean_system(graph, component, odds, from_outside));
     odds.growth[number] = growth_of(means, size_of(component));
     const bool all_can_end =
-        std::all_of(component.begin, component.end, [&](std::size_t c) { return least[c] != never_ends; });
+        std::all_of(component.begin, component.end, [&](std::size_t c) { return can_end[c]; });
     if (!all_can_end || !from_outside.ends_surely || odds.growth[number] == Growth::exploding) {
-        if (std::any_of(component.begin, component.end,
-                        [&](std::size_t c) { return least[c] != never_ends; }))
-            settle_ends(graph, component, least, odds);
+        if (std::any_of(component.begin, component.end, [&](std::size_t c) { return can_end[c]; }))
+            settle_ends(graph, component, can_end, odds);
         return;
     }
     for (std::size_t i = 0; i < size_of(component); ++i) {
@@ -627,7 +631,7 @@ void settle_component(const Category_graph& graph, const Component& component, s
 
 // Component by component, each after those it uses, so that what comes from
 // outside a component is known when it is settled.
-Odds odds(const Category_graph& graph, const Components& components, const std::vector<std::size_t>& least) {
+Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end) {
     const std::size_t n = graph.names.size();
     const std::size_t count = components.first_member.size() - 1;
     Odds odds{std::vector<double>(n, 0.0), std::vector<bool>(n, false), std::vector<double>(n, infinite),
@@ -637,7 +641,7 @@ Odds odds(const Category_graph& graph, const Components& components, const std::
         const Component component{components.members.data() + components.first_member[k],
                                   components.members.data() + components.first_member[k + 1], local};
         for (Index i = 0; i < size_of(component); ++i) local[component.begin[i]] = i;
-        settle_component(graph, component, k, least, odds);
+        settle_component(graph, component, k, can_end, odds);
         for (const Index* c = component.begin; c != component.end; ++c) local[*c] = outside;
     }
     return odds;
@@ -650,8 +654,14 @@ Analysis analyse(const Grammar& g) {
     analysis.reachable = reachable_from(analysis.graph, analysis.start);
     analysis.components = strong_components(analysis.graph);
     analysis.least = least_costs(g, analysis.graph, Measure::words);
-    analysis.odds = odds(analysis.graph, analysis.components, analysis.least);
+    analysis.odds = odds(analysis.graph, analysis.components, can_end(analysis.least));
     return analysis;
+}
+
+std::vector<bool> can_end(const std::vector<std::size_t>& least) {
+    std::vector<bool> ret(least.size());
+    for (std::size_t c = 0; c < least.size(); ++c) ret[c] = least[c] != never_ends;
+    return ret;
 }
 
 std::string german(double value) {

@@ -87,7 +87,10 @@ struct Odds {
     std::vector<Growth> growth;      // per component
     bool converged = true;           // every probability below 1 settled to 1e-9
 };
-Odds odds(const Category_graph& graph, const Components& components, const std::vector<std::size_t>& least);
+// can_end: per category, whether some draws end it (see can_end).
+Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end);
+// Per category, whether its least cost is finite.
+std::vector<bool> can_end(const std::vector<std::size_t>& least);
 
 // All of the above at once, for the checker and the diagnosis of a failed run.
 struct Analysis {

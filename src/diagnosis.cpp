@@ -282,9 +282,9 @@ constexpr std::string_view all_can_end =
 // with a probability below 1, or surely but with an infinite mean length; only
 // otherwise was it chance.
 std::string odds_line(const Category_graph& graph, const Components& components,
-                      const std::vector<std::size_t>& least, Index start) {
+                      const std::vector<bool>& can_end, Index start) {
     if (start >= graph.defined) return std::string(all_can_end);
-    const Odds o = odds(graph, components, least);
+    const Odds o = odds(graph, components, can_end);
     if (!o.ends_surely[start])
         return "Ein Satz aus <sentence> endet nur mit Wahrscheinlichkeit " +
                percent_below_one(o.ends[start]) + (o.converged ? "" : " (Naeherung)") + "\n";
@@ -293,11 +293,14 @@ std::string odds_line(const Category_graph& graph, const Components& components,
     return std::string(all_can_end);
 }
 
-}  // namespace
+// What stops here: the categories that can never end, or the bounds that even
+// the shortest sentence exceeds. Empty when neither holds.
+struct Told {
+    bool stopped = false;
+    std::vector<bool> can_end;
+};
 
-void explain_runaway(std::ostream& os, const Grammar& g) {
-    const Category_graph graph = category_graph(g);
-    const Index start = start_of(graph);
+Told tell_what_cannot_end(std::ostream& os, const Grammar& g, const Category_graph& graph, Index start) {
     const std::vector<std::size_t> least = least_costs(g, graph, Measure::words);
     std::size_t endless = 0;
     for (Index c = 0; c < graph.defined; ++c) {
@@ -305,18 +308,28 @@ void explain_runaway(std::ostream& os, const Grammar& g) {
         if (++endless <= most_lines) say(os, "Kategorie " + shown(*graph.names[c]) + " kann nie enden\n");
     }
     say_how_many_more(os, endless);
-    if (endless != 0) return;
+    if (endless != 0) return {true, {}};
     if (start < graph.defined) {
         const std::vector<std::string> exceeded = bounds_exceeded(g, graph, start, least[start]);
         for (const std::string& line : exceeded) say(os, line);
-        if (!exceeded.empty()) return;
+        if (!exceeded.empty()) return {true, {}};
     }
+    return {false, can_end(least)};
+}
+
+}  // namespace
+
+void explain_runaway(std::ostream& os, const Grammar& g) {
+    const Category_graph graph = category_graph(g);
+    const Index start = start_of(graph);
+    const Told told = tell_what_cannot_end(os, g, graph, start);
+    if (told.stopped) return;
     const Components components = strong_components(graph);
     std::vector<const std::string*> recursive;
     std::size_t count = 0;
     for (Index c = 0; c < graph.defined; ++c)
         if (components.cyclic[c] && bracketed(*graph.names[c]) && count++ < most_names)
             recursive.push_back(graph.names[c]);
-    say(os, odds_line(graph, components, least, start) + "Rekursive Kategorien: " +
+    say(os, odds_line(graph, components, told.can_end, start) + "Rekursive Kategorien: " +
                 (count == 0 ? std::string("keine") : listed(recursive, count)) + "\n");
 }
