@@ -484,13 +484,19 @@ std::size_t alternatives_of(const Category_graph& graph, std::size_t c) {
 }
 
 // The component's system with room for an entry per use within it, which is
-// what it starts with at most: a pool grown by doubling would hold twice that.
+// what it starts with at most (a use repeating the one before adds none): a pool
+// grown by doubling would hold twice that.
 Linear_system system_for(const Category_graph& graph, const Component& component) {
     Linear_system s = linear_system(size_of(component));
     std::size_t inside = 0;
-    for (const Index* c = component.begin; c != component.end; ++c)
-        for (Index u = begin_of_uses(graph, *c); u != end_of_uses(graph, *c); ++u)
-            inside += component.local[graph.uses[u]] != outside ? 1 : 0;
+    for (const Index* c = component.begin; c != component.end; ++c) {
+        Index before = outside;
+        for (Index u = begin_of_uses(graph, *c); u != end_of_uses(graph, *c); ++u) {
+            const Index column = component.local[graph.uses[u]];
+            inside += column != outside && column != before ? 1 : 0;
+            before = column;
+        }
+    }
     s.entries.reserve(inside);
     return s;
 }
@@ -609,11 +615,12 @@ void settle_component(const Category_graph& graph, const Component& component, s
                       const std::vector<bool>& can_end, Odds& odds) {
     if (settled_alone(graph, component, can_end, odds)) return;
     Outside from_outside;
-    const Solution means = solve(mean_system(graph, component, odds, from_outside));
+    Solution means = solve(mean_system(graph, component, odds, from_outside));
     odds.growth[number] = growth_of(means, size_of(component));
     const bool all_can_end =
         std::all_of(component.begin, component.end, [&](std::size_t c) { return can_end[c]; });
     if (!all_can_end || !from_outside.ends_surely || odds.growth[number] == Growth::exploding) {
+        std::vector<double>().swap(means.x);  // the means are infinite: room for Newton's steps
         if (std::any_of(component.begin, component.end, [&](std::size_t c) { return can_end[c]; }))
             settle_ends(graph, component, can_end, odds);
         return;
