@@ -70,6 +70,18 @@ int main(int argc, char** argv) {
     const auto c = [](int i) { return "<c" + std::to_string(i) + ">"; };
     measure("a cycle of categories",
             [&] { return grammar_of(count, [&](int i) { return c(i) + " " + c((i + 1) % count) + "\n"; }); });
+    // Every category can end: the runaway diagnosis goes on to the odds of the whole cycle.
+    measure("a cycle of categories that can end", [&] {
+        return grammar_of(count,
+                          [&](int i) { return c(i) + " " + c((i + 1) % count) + "\n" + c(i) + " w\n"; });
+    });
+    // Three uses of the next for one way out: Newton's steps weigh the whole cycle.
+    measure("a cycle of categories that ends with probability below 1", [&] {
+        return grammar_of(count, [&](int i) {
+            const std::string next = c((i + 1) % count);
+            return c(i) + " w\n" + c(i) + " " + next + " " + next + " " + next + "\n";
+        });
+    });
     measure("one undefined word used by every category",
             [&] { return grammar_of(count, [&](int i) { return c(i) + " <nix>\n"; }); });
     measure("one category of as many empty alternatives",

@@ -3,68 +3,109 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <limits>
+#include <new>
+#include <queue>
 #include <string>
 #include <utility>
 
-std::unordered_map<std::string_view, std::size_t> positions_of(const Grammar& g) {
-    std::unordered_map<std::string_view, std::size_t> position;
-    for (const auto& [name, alternatives] : g) position.emplace(name, position.size());
-    return position;
+Index index_of(std::size_t n) {
+    if (n >= no_category) throw std::bad_alloc();
+    return static_cast<Index>(n);
+}
+
+namespace {
+
+// Linear probing in a table that always has a free slot: the slot holding the
+// entry for `word`, or the free slot where it belongs.
+std::size_t slot_of(const Category_positions& p, std::string_view word) {
+    std::size_t i = std::hash<std::string_view>{}(word) % p.slots.size();
+    while (p.slots[i] != 0 && *p.names[p.slots[i] - 1] != word) i = (i + 1) % p.slots.size();
+    return i;
+}
+
+// Built half full for the categories; past three quarters full with undefined
+// words, twice the slots, so that probes stay short.
+void add(Category_positions& p, const std::string& name, std::size_t slot) {
+    p.names.push_back(&name);
+    p.slots[slot] = index_of(p.names.size());
+    if (4 * p.names.size() < 3 * p.slots.size()) return;
+    p.slots.assign(2 * p.slots.size() + 1, 0);
+    for (Index k = 0; k < p.names.size(); ++k) p.slots[slot_of(p, *p.names[k])] = k + 1;
+}
+
+}  // namespace
+
+Category_positions positions_of(const Grammar& g) {
+    Category_positions p;
+    p.names.reserve(index_of(g.size() + g.size() / 8 + 1));  // room for a few undefined words
+    p.slots.assign(2 * g.size() + 1, 0);
+    for (const auto& category : g) add(p, category.first, slot_of(p, category.first));
+    return p;
+}
+
+Index position_of(const Category_positions& p, std::string_view word) {
+    const Index held = p.slots[slot_of(p, word)];
+    return held == 0 ? no_category : held - 1;
 }
 
 Category_graph category_graph(const Grammar& g) {
+    Category_positions p = positions_of(g);
     Category_graph graph;
-    auto position = positions_of(g);
-    graph.defined = g.size();
+    graph.defined = index_of(g.size());
     std::size_t alternatives_count = 0;
-    for (const auto& [name, alternatives] : g) {
-        graph.names.emplace_back(name);
-        alternatives_count += alternatives.size();
-    }
+    for (const auto& [name, alternatives] : g) alternatives_count += alternatives.size();
     graph.first_alternative.reserve(g.size() + 1);
-    graph.plain_words.reserve(alternatives_count);
+    graph.plain_words.reserve(index_of(alternatives_count));
     graph.first_use.reserve(alternatives_count + 1);
     for (const auto& [name, alternatives] : g) {
-        graph.first_alternative.push_back(graph.plain_words.size());
+        graph.first_alternative.push_back(index_of(graph.plain_words.size()));
         for (const Rule& r : alternatives) {
-            graph.first_use.push_back(graph.uses.size());
-            std::size_t plain = 0;
+            graph.first_use.push_back(index_of(graph.uses.size()));
+            Index plain = 0;
             for (const std::string& w : r) {
                 if (!bracketed(w)) {
                     ++plain;
                     continue;
                 }
-                const auto [found, added] = position.emplace(w, graph.names.size());
-                if (added) graph.names.emplace_back(w);
-                graph.uses.push_back(found->second);
+                const std::size_t slot = slot_of(p, w);
+                if (p.slots[slot] == 0) add(p, w, slot);  // undefined
+                graph.uses.push_back(position_of(p, w));
             }
             graph.plain_words.push_back(plain);
         }
     }
-    graph.first_use.push_back(graph.uses.size());
-    graph.first_alternative.resize(graph.names.size() + 1, graph.plain_words.size());
+    graph.first_use.push_back(index_of(graph.uses.size()));
+    graph.uses.shrink_to_fit();  // what the diagnosis takes after this counts against the grammar's size
+    graph.names = std::move(p.names);
+    graph.first_alternative.resize(graph.names.size() + 1, index_of(graph.plain_words.size()));
     return graph;
 }
 
-std::size_t start_of(const Category_graph& graph) {
+Index start_of(const Category_graph& graph) {
     constexpr std::string_view start = "<sentence>";
     const auto defined_end = graph.names.begin() + static_cast<std::ptrdiff_t>(graph.defined);
-    const auto found = std::lower_bound(graph.names.begin(), defined_end, start);
-    if (found != defined_end && *found == start) return static_cast<std::size_t>(found - graph.names.begin());
-    return static_cast<std::size_t>(std::find(defined_end, graph.names.end(), start) - graph.names.begin());
+    const auto found =
+        std::lower_bound(graph.names.begin(), defined_end, start,
+                         [](const std::string* name, std::string_view s) { return *name < s; });
+    if (found != defined_end && **found == start) return static_cast<Index>(found - graph.names.begin());
+    return static_cast<Index>(std::find_if(defined_end, graph.names.end(),
+                                           [&](const std::string* name) { return *name == start; }) -
+                              graph.names.begin());
 }
 
-std::vector<bool> reachable_from(const Category_graph& graph, std::size_t start) {
+std::vector<bool> reachable_from(const Category_graph& graph, Index start) {
     std::vector<bool> reached(graph.names.size(), false);
     if (start >= graph.names.size()) return reached;
-    std::vector<std::size_t> pending{start};
+    std::vector<Index> pending{start};
     reached[start] = true;
     while (!pending.empty()) {
-        const std::size_t c = pending.back();
+        const Index c = pending.back();
         pending.pop_back();
-        for (std::size_t u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u) {
-            const std::size_t w = graph.uses[u];
+        for (Index u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u) {
+            const Index w = graph.uses[u];
             if (!reached[w]) pending.push_back(w);
             reached[w] = true;
         }
@@ -82,11 +123,11 @@ bool names_itself(const Category_graph& graph, std::size_t c) {
 
 // Takes the component whose first category is `root` off the stack; its categories
 // are on a cycle when there are several of them, or when `root` names itself.
-void close_component(const Category_graph& graph, std::size_t root, std::vector<std::size_t>& stack,
+void close_component(const Category_graph& graph, Index root, std::vector<Index>& stack,
                      std::vector<bool>& on_stack, Components& components) {
-    const std::size_t number = components.first_member.size() - 1;
+    const auto number = static_cast<Index>(components.first_member.size() - 1);
     const bool cycle = stack.back() != root || names_itself(graph, root);
-    std::size_t w = 0;
+    Index w = 0;
     do {
         w = stack.back();
         stack.pop_back();
@@ -95,7 +136,7 @@ void close_component(const Category_graph& graph, std::size_t root, std::vector<
         components.cyclic[w] = cycle;
         components.members.push_back(w);
     } while (w != root);
-    components.first_member.push_back(components.members.size());
+    components.first_member.push_back(static_cast<Index>(components.members.size()));
 }
 
 }  // namespace
@@ -103,32 +144,34 @@ void close_component(const Category_graph& graph, std::size_t root, std::vector<
 // Tarjan's algorithm, walked with a stack of its own (a grammar may chain
 // thousands of categories).
 Components strong_components(const Category_graph& graph) {
-    constexpr std::size_t unvisited = SIZE_MAX;
-    const std::size_t n = graph.names.size();
+    constexpr Index unvisited = UINT32_MAX;
+    const Index n = index_of(graph.names.size());
     Components components;
     components.of.assign(n, 0);
     components.cyclic.assign(n, false);
     components.members.reserve(n);
     components.first_member.push_back(0);
-    std::vector<std::size_t> index(n, unvisited);
-    std::vector<std::size_t> low(n, 0);
+    std::vector<Index> index(n, unvisited);
+    std::vector<Index> low(n, 0);
     std::vector<bool> on_stack(n, false);
-    std::vector<std::size_t> stack;
-    std::vector<std::pair<std::size_t, std::size_t>> walk;  // category, its next use to look at
-    std::size_t next_index = 0;
-    const auto visit = [&](std::size_t v) {
+    std::vector<Index> stack;
+    std::vector<std::pair<Index, Index>> walk;  // category, its next use to look at
+    stack.reserve(n);  // each holds a category at most once, and growing would double them
+    walk.reserve(n);
+    Index next_index = 0;
+    const auto visit = [&](Index v) {
         index[v] = low[v] = next_index++;
         stack.push_back(v);
         on_stack[v] = true;
         walk.emplace_back(v, begin_of_uses(graph, v));
     };
-    for (std::size_t root = 0; root < n; ++root) {
+    for (Index root = 0; root < n; ++root) {
         if (index[root] == unvisited) visit(root);
         while (!walk.empty()) {
             const auto [v, use] = walk.back();
             if (use < end_of_uses(graph, v)) {
                 ++walk.back().second;
-                const std::size_t w = graph.uses[use];
+                const Index w = graph.uses[use];
                 if (index[w] == unvisited) {
                     visit(w);
                 } else if (on_stack[w]) {
@@ -146,64 +189,107 @@ Components strong_components(const Category_graph& graph) {
 
 namespace {
 
+std::size_t saturating_add(std::size_t a, std::size_t b) {
+    return a < never_ends - 1 - b ? a + b : never_ends - 1;
+}
+
+// Only the alternatives that name a category wait for others to be settled; they
+// alone are numbered and kept track of, since alternatives of plain words only
+// (empty ones above all) may be most of a grammar. Per waiting alternative its
+// category; per category the waiting alternatives that name it, once per
+// occurrence: category c's are users[first_user[c]] up to users[first_user[c + 1]].
+struct Waiting {
+    std::vector<Index> owner;
+    std::vector<Index> first_user;
+    std::vector<Index> users;
+};
+
 bool names_categories(const Category_graph& graph, std::size_t a) {
     return graph.first_use[a] != graph.first_use[a + 1];
 }
 
-// The categories whose fewest words depend on other categories: those that name
-// some, and those they name.
-std::vector<bool> depending(const Category_graph& graph) {
-    std::vector<bool> marked(graph.names.size(), false);
-    for (std::size_t c = 0; c < graph.defined; ++c)
-        for (std::size_t a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
+Waiting waiting_of(const Category_graph& graph) {
+    Waiting w;
+    w.first_user.assign(graph.names.size() + 1, 0);
+    std::size_t count = 0;
+    for (std::size_t a = 0; a + 1 < graph.first_use.size(); ++a) count += names_categories(graph, a) ? 1 : 0;
+    w.owner.reserve(index_of(count));
+    for (const Index c : graph.uses) ++w.first_user[c];
+    Index end = 0;
+    for (Index& first : w.first_user) first = end += first;  // for now, one past the last
+    w.users.resize(end);
+    for (Index c = 0; c < graph.defined; ++c)
+        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
             if (!names_categories(graph, a)) continue;
-            marked[c] = true;
-            for (std::size_t u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u)
-                marked[graph.uses[u]] = true;
+            const auto number = static_cast<Index>(w.owner.size());
+            w.owner.push_back(c);
+            for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u)
+                w.users[--w.first_user[graph.uses[u]]] = number;
         }
-    return marked;
+    return w;
+}
+
+// What alternative a, which is r, costs apart from its categories.
+std::size_t plain_cost(const Category_graph& graph, Index a, const Rule& r, Measure measure) {
+    if (measure == Measure::words) return graph.plain_words[a];
+    if (measure == Measure::expansions) return 1;
+    std::size_t characters = 0;
+    for (const std::string& w : r)
+        if (!bracketed(w)) characters = saturating_add(characters, w.size());
+    return characters;
 }
 
 }  // namespace
 
-// Of an alternative without categories only its length matters, and then only
-// the shortest one's; of any other only its categories and its number of plain
-// words. So the skeleton keeps the categories that name others or are named, and
-// "<sentence>", each with its alternatives that name categories (plain words as
-// empty words) and the shortest of the rest.
-Grammar skeleton_of(const Grammar& g, const Category_graph& graph) {
-    std::vector<bool> kept = depending(graph);
-    if (const std::size_t start = start_of(graph); start < graph.defined) kept[start] = true;
-    Grammar skeleton;
-    auto category = g.begin();
-    for (std::size_t c = 0; c < graph.defined; ++c, ++category) {
-        if (!kept[c]) continue;
-        Rule_collection alternatives;
-        std::size_t shortest_plain = never_ends;
-        for (std::size_t a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
-            if (!names_categories(graph, a)) {
-                shortest_plain = std::min(shortest_plain, graph.plain_words[a]);
-                continue;
+// Found the way shortest paths are: a category is settled once the cheapest of
+// its alternatives whose categories are all settled is the cheapest of all that
+// remain.
+std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& graph, Measure measure) {
+    std::vector<std::size_t> least(graph.names.size(), never_ends);  // the best found so far
+    const Waiting w = waiting_of(graph);
+    std::vector<std::size_t> cost(w.owner.size());
+    std::vector<Index> unsettled(w.owner.size());  // categories, defined or not, not yet settled
+    Index c = 0;
+    Index a = 0;
+    Index number = 0;
+    for (const auto& [name, alternatives] : g) {
+        for (const Rule& r : alternatives) {
+            const std::size_t plain = plain_cost(graph, a, r, measure);
+            if (names_categories(graph, a)) {
+                cost[number] = plain;
+                unsettled[number++] = graph.first_use[a + 1] - graph.first_use[a];
+            } else {
+                least[c] = std::min(least[c], plain);
             }
-            Rule& r = alternatives.emplace_back(graph.plain_words[a]);
-            for (std::size_t u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u)
-                r.emplace_back(graph.names[graph.uses[u]]);
+            ++a;
         }
-        if (shortest_plain != never_ends) alternatives.emplace_back(shortest_plain);
-        skeleton.emplace_hint(skeleton.end(), category->first, std::move(alternatives));
+        ++c;
     }
-    return skeleton;
-}
-
-std::vector<std::size_t> least_words(const Grammar& skeleton, const Category_graph& graph) {
-    std::vector<std::size_t> least(graph.names.size(), never_ends);
-    for (std::size_t c = 0; c < graph.defined; ++c)
-        for (std::size_t a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a)
-            if (!names_categories(graph, a)) least[c] = std::min(least[c], graph.plain_words[a]);
-    std::size_t c = 0;
-    for (const auto& [name, words] : min_expansions(skeleton)) {
-        while (graph.names[c] != name) ++c;
-        least[c] = words;
+    std::vector<bool> settled(least.size(), false);
+    using Candidate = std::pair<std::size_t, Index>;  // cost, category
+    std::vector<Candidate> first;  // laid out at its size: grown by doubling it could take twice that
+    first.reserve(static_cast<std::size_t>(
+        std::count_if(least.begin(), least.end(), [](std::size_t cost) { return cost != never_ends; })));
+    for (Index c = 0; c < graph.defined; ++c)
+        if (least[c] != never_ends) first.emplace_back(least[c], c);
+    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> candidates(std::greater<>(),
+                                                                                      std::move(first));
+    const auto offer = [&](Index a) {
+        if (unsettled[a] != 0 || cost[a] >= least[w.owner[a]]) return;
+        least[w.owner[a]] = cost[a];
+        candidates.emplace(cost[a], w.owner[a]);
+    };
+    while (!candidates.empty()) {
+        const auto [best, category] = candidates.top();
+        candidates.pop();
+        if (settled[category] || best != least[category]) continue;
+        settled[category] = true;
+        for (Index k = w.first_user[category]; k < w.first_user[category + 1]; ++k) {
+            const Index a = w.users[k];
+            cost[a] = saturating_add(cost[a], best);
+            --unsettled[a];
+            offer(a);
+        }
     }
     return least;
 }
@@ -216,11 +302,99 @@ constexpr double pivot_tolerance = 1e-9;
 constexpr double settled_change = 1e-9;
 constexpr int most_newton_steps = 200;
 
+constexpr Index none = no_category;
+
+// An entry of A, or a row that has an entry in a column, in a list of its own.
+struct Entry {
+    Index column;
+    Index next;
+    double value;
+};
+struct User {
+    Index row;
+    Index next;
+};
+
 // x = A x + b over the categories of one component, numbered within it; A >= 0.
+// The rows are lists in one pool, since a component may be most of a large
+// grammar and the diagnosis may take no more than half the grammar's memory.
 struct Linear_system {
-    std::vector<std::unordered_map<std::size_t, double>> a;  // per row: column, entry
+    std::vector<Index> first;  // per row: its first entry
+    std::vector<Entry> entries;
+    Index free = none;  // entries taken out, for reuse
     std::vector<double> b;
 };
+
+Linear_system linear_system(std::size_t rows) {
+    return {std::vector<Index>(rows, none), {}, none, std::vector<double>(rows, 0.0)};
+}
+
+// The entry of `row` in `column`, or none.
+Index entry_of(const Linear_system& s, Index row, Index column) {
+    Index e = s.first[row];
+    while (e != none && s.entries[e].column != column) e = s.entries[e].next;
+    return e;
+}
+
+// Adds `value` to A's entry; true when the entry is new.
+bool add(Linear_system& s, Index row, Index column, double value) {
+    if (const Index e = entry_of(s, row, column); e != none) {
+        s.entries[e].value += value;
+        return false;
+    }
+    Index e = s.free;
+    if (e != none) {
+        s.free = s.entries[e].next;
+        s.entries[e] = {column, s.first[row], value};
+    } else {
+        e = index_of(s.entries.size());
+        s.entries.push_back({column, s.first[row], value});
+    }
+    s.first[row] = e;
+    return true;
+}
+
+// Takes A's entry out of its row and returns it; 0 when there is none.
+double take(Linear_system& s, Index row, Index column) {
+    for (Index* link = &s.first[row]; *link != none; link = &s.entries[*link].next) {
+        if (s.entries[*link].column != column) continue;
+        const Index e = *link;
+        *link = s.entries[e].next;
+        s.entries[e].next = s.free;
+        s.free = e;
+        return s.entries[e].value;
+    }
+    return 0;
+}
+
+struct Users {
+    std::vector<Index> first;  // per column
+    std::vector<User> users;
+    Index free = none;  // those of eliminated columns, for reuse
+};
+
+void add_user(Users& u, Index column, Index row) {
+    Index k = u.free;
+    if (k != none) {
+        u.free = u.users[k].next;
+        u.users[k] = {row, u.first[column]};
+    } else {
+        k = index_of(u.users.size());
+        u.users.push_back({row, u.first[column]});
+    }
+    u.first[column] = k;
+}
+
+// Takes the first of the column's users off its list, to be reused; none when
+// there is none left.
+Index next_user(Users& u, Index column) {
+    const Index k = u.first[column];
+    if (k == none) return none;
+    u.first[column] = u.users[k].next;
+    u.users[k].next = u.free;
+    u.free = k;
+    return u.users[k].row;
+}
 
 struct Solution {
     std::vector<double> x;       // empty unless every pivot was positive
@@ -228,25 +402,21 @@ struct Solution {
     double last_pivot = 1;
 };
 
-// Substitutes row c, solved for its own unknown, into row i, which uses it.
-void substitute(Linear_system& s, std::vector<std::vector<std::size_t>>& users, std::size_t c, std::size_t i,
-                double pivot) {
-    auto& target = s.a[i];
-    const auto entry = target.find(c);
-    const double factor = entry->second / pivot;
-    target.erase(entry);
-    for (const auto& [j, v] : s.a[c]) {
-        const auto [slot, added] = target.emplace(j, 0.0);
-        if (added && j != i) users[j].push_back(i);
-        slot->second += factor * v;
+// Substitutes row c, solved for its own unknown and divided by its pivot, into
+// row i, which uses it.
+void substitute(Linear_system& s, Users& users, Index c, Index i) {
+    const double factor = take(s, i, c);
+    for (Index e = s.first[c]; e != none; e = s.entries[e].next) {
+        const Entry entry = s.entries[e];  // the pool may grow under a reference
+        if (add(s, i, entry.column, factor * entry.value) && entry.column != i)
+            add_user(users, entry.column, i);
     }
     s.b[i] += factor * s.b[c];
 }
 
 // Most components are a single category.
-Solution solve_one(const Linear_system& s) {
-    const auto diagonal = s.a[0].find(0);
-    const double pivot = diagonal == s.a[0].end() ? 1 : 1 - diagonal->second;
+Solution solve_one(Linear_system& s) {
+    const double pivot = 1 - take(s, 0, 0);
     Solution solution;
     solution.last_pivot = pivot;
     if (pivot <= pivot_tolerance) return solution;
@@ -261,32 +431,30 @@ Solution solve_one(const Linear_system& s) {
 // are positive exactly when A's spectral radius is below 1. Along a chain or a
 // cycle of categories the rows stay as short as they began.
 Solution solve(Linear_system s) {
-    const std::size_t n = s.b.size();
+    const auto n = static_cast<Index>(s.b.size());
     if (n == 1) return solve_one(s);
-    std::vector<std::vector<std::size_t>> users(n);  // per column: the rows with an entry there
-    for (std::size_t i = 0; i < n; ++i)
-        for (const auto& entry : s.a[i])
-            if (entry.first != i) users[entry.first].push_back(i);
-    std::vector<double> pivot(n, 1);
+    Users users{std::vector<Index>(n, none), {}, none};  // per column: the rows with an entry there
+    users.users.reserve(s.entries.size());  // most stay, and fill-in takes the place of those eliminated
+    for (Index i = 0; i < n; ++i)
+        for (Index e = s.first[i]; e != none; e = s.entries[e].next)
+            if (s.entries[e].column != i) add_user(users, s.entries[e].column, i);
     Solution solution;
-    for (std::size_t c = 0; c < n; ++c) {
-        auto& row = s.a[c];
-        if (const auto diagonal = row.find(c); diagonal != row.end()) {
-            pivot[c] = 1 - diagonal->second;
-            row.erase(diagonal);
-        }
-        solution.last_pivot = pivot[c];
-        if (pivot[c] <= pivot_tolerance) return solution;
-        for (const std::size_t i : users[c])
-            if (i > c) substitute(s, users, c, i, pivot[c]);  // the rows before are eliminated
+    for (Index c = 0; c < n; ++c) {
+        const double pivot = 1 - take(s, c, c);
+        solution.last_pivot = pivot;
+        if (pivot <= pivot_tolerance) return solution;
+        for (Index e = s.first[c]; e != none; e = s.entries[e].next) s.entries[e].value /= pivot;
+        s.b[c] /= pivot;
+        // Each user is done with once its row has taken row c in, and makes room for fill-in.
+        for (Index row = next_user(users, c); row != none; row = next_user(users, c))
+            if (row > c) substitute(s, users, c, row);  // the rows before are eliminated
         ++solution.eliminated;
     }
-    solution.x.assign(n, 0);
-    for (std::size_t c = n; c-- > 0;) {
-        double sum = s.b[c];
-        for (const auto& [j, v] : s.a[c]) sum += v * solution.x[j];
-        solution.x[c] = sum / pivot[c];
-    }
+    // What is left of each row names only later unknowns: b turns into x from the end.
+    for (Index c = n; c-- > 0;)
+        for (Index e = s.first[c]; e != none; e = s.entries[e].next)
+            s.b[c] += s.entries[e].value * s.b[s.entries[e].column];
+    solution.x = std::move(s.b);
     return solution;
 }
 
@@ -298,13 +466,13 @@ Growth growth_of(const Solution& solution, std::size_t size) {
     return Growth::exploding;
 }
 
-constexpr std::size_t outside = SIZE_MAX;
+constexpr Index outside = no_category;
 
 // One component's categories, with their numbers within it (outside elsewhere).
 struct Component {
-    const std::size_t* begin;
-    const std::size_t* end;
-    const std::vector<std::size_t>& local;
+    const Index* begin;
+    const Index* end;
+    const std::vector<Index>& local;
 };
 
 std::size_t size_of(const Component& component) {
@@ -313,6 +481,24 @@ std::size_t size_of(const Component& component) {
 
 std::size_t alternatives_of(const Category_graph& graph, std::size_t c) {
     return graph.first_alternative[c + 1] - graph.first_alternative[c];
+}
+
+// The component's system with room for an entry per use within it, which is
+// what it starts with at most (a use repeating the one before adds none): a pool
+// grown by doubling would hold twice that.
+Linear_system system_for(const Category_graph& graph, const Component& component) {
+    Linear_system s = linear_system(size_of(component));
+    std::size_t inside = 0;
+    for (const Index* c = component.begin; c != component.end; ++c) {
+        Index before = outside;
+        for (Index u = begin_of_uses(graph, *c); u != end_of_uses(graph, *c); ++u) {
+            const Index column = component.local[graph.uses[u]];
+            inside += column != outside && column != before ? 1 : 0;
+            before = column;
+        }
+    }
+    s.entries.reserve(inside);
+    return s;
 }
 
 // What the component's categories take from the categories they use outside it.
@@ -324,8 +510,7 @@ struct Outside {
 // The means: mean_c = (plain words + the uses' means) averaged over c's alternatives.
 Linear_system mean_system(const Category_graph& graph, const Component& component, const Odds& odds,
                           Outside& from_outside) {
-    Linear_system s{std::vector<std::unordered_map<std::size_t, double>>(size_of(component)),
-                    std::vector<double>(size_of(component), 0.0)};
+    Linear_system s = system_for(graph, component);
     for (std::size_t i = 0; i < size_of(component); ++i) {
         const std::size_t c = component.begin[i];
         const std::size_t alternatives = alternatives_of(graph, c);
@@ -336,7 +521,7 @@ Linear_system mean_system(const Category_graph& graph, const Component& componen
             for (std::size_t u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
                 const std::size_t w = graph.uses[u];
                 if (component.local[w] != outside) {
-                    s.a[i][component.local[w]] += share;
+                    add(s, i, component.local[w], share);
                     continue;
                 }
                 s.b[i] += odds.mean_words[w] * share;
@@ -353,13 +538,12 @@ Linear_system mean_system(const Category_graph& graph, const Component& componen
 // product of their categories' probabilities.
 // Categories that can never end stay out: their probability is 0 for good.
 Linear_system newton_system(const Category_graph& graph, const Component& component, const Odds& odds,
-                            const std::vector<std::size_t>& least, const std::vector<double>& q) {
-    Linear_system s{std::vector<std::unordered_map<std::size_t, double>>(size_of(component)),
-                    std::vector<double>(size_of(component), 0.0)};
+                            const std::vector<bool>& can_end, const std::vector<double>& q) {
+    Linear_system s = system_for(graph, component);
     std::vector<double> before;  // per use of an alternative: the product of the uses before it
     for (std::size_t i = 0; i < size_of(component); ++i) {
         const std::size_t c = component.begin[i];
-        if (least[c] == never_ends) continue;
+        if (!can_end[c]) continue;
         const double share = 1.0 / static_cast<double>(alternatives_of(graph, c));
         double f = 0;
         for (std::size_t a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
@@ -368,7 +552,7 @@ Linear_system newton_system(const Category_graph& graph, const Component& compon
             const auto probability = [&](std::size_t u) {
                 const std::size_t w = graph.uses[u];
                 if (component.local[w] == outside) return odds.ends[w];
-                return least[w] == never_ends ? 0.0 : q[component.local[w]];
+                return !can_end[w] ? 0.0 : q[component.local[w]];
             };
             before.assign(1, 1.0);
             for (std::size_t u = first; u != last; ++u) before.push_back(before.back() * probability(u));
@@ -376,8 +560,8 @@ Linear_system newton_system(const Category_graph& graph, const Component& compon
             double after = 1;  // the product of the uses after u
             for (std::size_t u = last; u-- != first;) {
                 const std::size_t w = graph.uses[u];
-                if (component.local[w] != outside && least[w] != never_ends)
-                    s.a[i][component.local[w]] += before[u - first] * after * share;
+                if (component.local[w] != outside && can_end[w])
+                    add(s, i, component.local[w], before[u - first] * after * share);
                 after *= probability(u);
             }
         }
@@ -389,12 +573,12 @@ Linear_system newton_system(const Category_graph& graph, const Component& compon
 // Newton's iteration from 0 rises to the smallest fixed point as plain iteration
 // does, but at least a bit per step even where plain iteration crawls (near a
 // spectral radius of 1, e.g. <x> a / <x> <x> <x> <x> stopped a little earlier).
-void settle_ends(const Category_graph& graph, const Component& component,
-                 const std::vector<std::size_t>& least, Odds& odds) {
+void settle_ends(const Category_graph& graph, const Component& component, const std::vector<bool>& can_end,
+                 Odds& odds) {
     std::vector<double> q(size_of(component), 0.0);
     bool settled = false;
     for (int step = 0; step < most_newton_steps && !settled; ++step) {
-        const Solution change = solve(newton_system(graph, component, odds, least, q));
+        const Solution change = solve(newton_system(graph, component, odds, can_end, q));
         if (change.x.empty()) break;  // keep the lower bound reached
         double largest = 0;
         for (std::size_t i = 0; i < q.size(); ++i) {
@@ -409,10 +593,10 @@ void settle_ends(const Category_graph& graph, const Component& component,
 
 // A category outside every cycle, whose uses all end surely, takes its mean
 // straight from theirs; that is most categories of a large grammar.
-bool settled_alone(const Category_graph& graph, const Component& component,
-                   const std::vector<std::size_t>& least, Odds& odds) {
+bool settled_alone(const Category_graph& graph, const Component& component, const std::vector<bool>& can_end,
+                   Odds& odds) {
     const std::size_t c = *component.begin;
-    if (size_of(component) != 1 || least[c] == never_ends || names_itself(graph, c)) return false;
+    if (size_of(component) != 1 || !can_end[c] || names_itself(graph, c)) return false;
     double words = 0;
     for (std::size_t a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
         words += static_cast<double>(graph.plain_words[a]);
@@ -428,17 +612,17 @@ bool settled_alone(const Category_graph& graph, const Component& component,
 }
 
 void settle_component(const Category_graph& graph, const Component& component, std::size_t number,
-                      const std::vector<std::size_t>& least, Odds& odds) {
-    if (settled_alone(graph, component, least, odds)) return;
+                      const std::vector<bool>& can_end, Odds& odds) {
+    if (settled_alone(graph, component, can_end, odds)) return;
     Outside from_outside;
-    const Solution means = solve(mean_system(graph, component, odds, from_outside));
+    Solution means = solve(mean_system(graph, component, odds, from_outside));
     odds.growth[number] = growth_of(means, size_of(component));
     const bool all_can_end =
-        std::all_of(component.begin, component.end, [&](std::size_t c) { return least[c] != never_ends; });
+        std::all_of(component.begin, component.end, [&](std::size_t c) { return can_end[c]; });
     if (!all_can_end || !from_outside.ends_surely || odds.growth[number] == Growth::exploding) {
-        if (std::any_of(component.begin, component.end,
-                        [&](std::size_t c) { return least[c] != never_ends; }))
-            settle_ends(graph, component, least, odds);
+        std::vector<double>().swap(means.x);  // the means are infinite: room for Newton's steps
+        if (std::any_of(component.begin, component.end, [&](std::size_t c) { return can_end[c]; }))
+            settle_ends(graph, component, can_end, odds);
         return;
     }
     for (std::size_t i = 0; i < size_of(component); ++i) {
@@ -454,18 +638,18 @@ void settle_component(const Category_graph& graph, const Component& component, s
 
 // Component by component, each after those it uses, so that what comes from
 // outside a component is known when it is settled.
-Odds odds(const Category_graph& graph, const Components& components, const std::vector<std::size_t>& least) {
+Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end) {
     const std::size_t n = graph.names.size();
     const std::size_t count = components.first_member.size() - 1;
     Odds odds{std::vector<double>(n, 0.0), std::vector<bool>(n, false), std::vector<double>(n, infinite),
               std::vector<Growth>(count, Growth::shrinking), true};
-    std::vector<std::size_t> local(n, outside);
+    std::vector<Index> local(n, outside);
     for (std::size_t k = 0; k < count; ++k) {
         const Component component{components.members.data() + components.first_member[k],
                                   components.members.data() + components.first_member[k + 1], local};
-        for (std::size_t i = 0; i < size_of(component); ++i) local[component.begin[i]] = i;
-        settle_component(graph, component, k, least, odds);
-        for (const std::size_t* c = component.begin; c != component.end; ++c) local[*c] = outside;
+        for (Index i = 0; i < size_of(component); ++i) local[component.begin[i]] = i;
+        settle_component(graph, component, k, can_end, odds);
+        for (const Index* c = component.begin; c != component.end; ++c) local[*c] = outside;
     }
     return odds;
 }
@@ -476,8 +660,26 @@ Analysis analyse(const Grammar& g) {
     analysis.start = start_of(analysis.graph);
     analysis.reachable = reachable_from(analysis.graph, analysis.start);
     analysis.components = strong_components(analysis.graph);
-    analysis.skeleton = skeleton_of(g, analysis.graph);
-    analysis.least = least_words(analysis.skeleton, analysis.graph);
-    analysis.odds = odds(analysis.graph, analysis.components, analysis.least);
+    analysis.least = least_costs(g, analysis.graph, Measure::words);
+    analysis.odds = odds(analysis.graph, analysis.components, can_end(analysis.least));
     return analysis;
+}
+
+std::vector<bool> can_end(const std::vector<std::size_t>& least) {
+    std::vector<bool> ret(least.size());
+    for (std::size_t c = 0; c < least.size(); ++c) ret[c] = least[c] != never_ends;
+    return ret;
+}
+
+std::string german(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    std::string s = text;
+    std::replace(s.begin(), s.end(), '.', ',');
+    return s;
+}
+
+std::string percent_below_one(double probability) {
+    const std::string shown = german(100 * probability);
+    return (shown == "100,0" ? "ueber 99,9" : shown) + " %";
 }

@@ -5,61 +5,75 @@
 #define GRAMMAR_ANALYSIS_H
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "grammar.h"
 
-// Category names by position in the grammar's order.
-std::unordered_map<std::string_view, std::size_t> positions_of(const Grammar& g);
+// Positions, counts and offsets: 32 bits keep the tables small (the diagnosis may
+// take no more than half the memory of the grammar it explains), and a grammar of
+// four billion alternatives would not fit in memory anyway.
+using Index = std::uint32_t;
+constexpr Index no_category = UINT32_MAX;
+// n as an Index; std::bad_alloc when it does not fit.
+Index index_of(std::size_t n);
+
+// Names by position, and a table that finds a position by name: a few words per
+// name and no copy of any. Positions [0, g.size()) are the grammar's categories in
+// its order.
+struct Category_positions {
+    std::vector<const std::string*> names;
+    std::vector<Index> slots;  // position + 1; 0 when free
+};
+Category_positions positions_of(const Grammar& g);
+// no_category when `word` has no position.
+Index position_of(const Category_positions& p, std::string_view word);
 
 // The grammar as numbers, in flat arrays. Positions [0, defined) are the grammar's
 // categories in its order; after them come the bracketed words that are used but
 // never defined, which have no alternatives. Alternatives are numbered category by
 // category in the grammar's order.
 struct Category_graph {
-    std::vector<std::string_view> names;  // views of the grammar's names and words
-    std::size_t defined = 0;
-    std::vector<std::size_t> first_alternative;  // per category, and one past the last
-    std::vector<std::size_t> plain_words;        // per alternative: its words that are not categories
-    std::vector<std::size_t> first_use;          // per alternative, and one past the last
-    std::vector<std::size_t> uses;               // the categories the alternatives name, once per use
+    std::vector<const std::string*> names;  // the grammar's names and words
+    Index defined = 0;
+    std::vector<Index> first_alternative;  // per category, and one past the last
+    std::vector<Index> plain_words;        // per alternative: its words that are not categories
+    std::vector<Index> first_use;          // per alternative, and one past the last
+    std::vector<Index> uses;               // the categories the alternatives name, once per use
 };
 Category_graph category_graph(const Grammar& g);
 
 // The uses of category c's alternatives are uses[begin_of_uses(c), end_of_uses(c)).
-inline std::size_t begin_of_uses(const Category_graph& graph, std::size_t c) {
+inline Index begin_of_uses(const Category_graph& graph, std::size_t c) {
     return graph.first_use[graph.first_alternative[c]];
 }
-inline std::size_t end_of_uses(const Category_graph& graph, std::size_t c) {
+inline Index end_of_uses(const Category_graph& graph, std::size_t c) {
     return graph.first_use[graph.first_alternative[c + 1]];
 }
 
 // The position of "<sentence>", or graph.names.size() when it is neither defined nor used.
-std::size_t start_of(const Category_graph& graph);
+Index start_of(const Category_graph& graph);
 
 // The categories that expanding `start` can meet, `start` included.
-std::vector<bool> reachable_from(const Category_graph& graph, std::size_t start);
+std::vector<bool> reachable_from(const Category_graph& graph, Index start);
 
 // Strongly connected components, numbered in the order they close: every
 // component comes after all the components it reaches.
 struct Components {
-    std::vector<std::size_t> of;            // per category, its component
-    std::vector<std::size_t> members;       // categories grouped by component, in component order
-    std::vector<std::size_t> first_member;  // per component, and one past the last
-    std::vector<bool> cyclic;               // per category: it can reach itself
+    std::vector<Index> of;            // per category, its component
+    std::vector<Index> members;       // categories grouped by component, in component order
+    std::vector<Index> first_member;  // per component, and one past the last
+    std::vector<bool> cyclic;         // per category: it can reach itself
 };
 Components strong_components(const Category_graph& graph);
 
-// The grammar cut down to what decides which categories are missing and how few
-// words each can expand to: min_expansions and undefined_categories give the same
-// answers for it as for the grammar, at a fraction of the cost for large ones.
-Grammar skeleton_of(const Grammar& g, const Category_graph& graph);
-
-// The fewest words each category can expand to (never_ends where no draws end it),
-// by position; undefined categories never end.
-std::vector<std::size_t> least_words(const Grammar& skeleton, const Category_graph& graph);
+// The least cost of each category, by position (never_ends where no draws end it;
+// undefined categories never end): the fewest plain words, characters of plain
+// words, or expansions of categories that a sentence from it takes.
+enum class Measure { words, characters, expansions };
+std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& graph, Measure measure);
 
 // How the expected number of uses of a component's categories in one expansion of
 // them compares with one: the spectral radius of the component's mean matrix.
@@ -73,18 +87,25 @@ struct Odds {
     std::vector<Growth> growth;      // per component
     bool converged = true;           // every probability below 1 settled to 1e-9
 };
-Odds odds(const Category_graph& graph, const Components& components, const std::vector<std::size_t>& least);
+// can_end: per category, whether some draws end it (see can_end).
+Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end);
+// Per category, whether its least cost is finite.
+std::vector<bool> can_end(const std::vector<std::size_t>& least);
 
 // All of the above at once, for the checker and the diagnosis of a failed run.
 struct Analysis {
     Category_graph graph;
-    std::size_t start = 0;  // see start_of
+    Index start = 0;  // see start_of
     std::vector<bool> reachable;
     Components components;
-    Grammar skeleton;
-    std::vector<std::size_t> least;
+    std::vector<std::size_t> least;  // fewest words
     Odds odds;
 };
 Analysis analyse(const Grammar& g);
+
+// Numbers as the messages show them: one decimal, with a decimal comma; a
+// probability below 1 as a percentage that never rounds up to 100.
+std::string german(double value);
+std::string percent_below_one(double probability);
 
 #endif

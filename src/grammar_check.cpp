@@ -138,20 +138,6 @@ std::vector<long> first_use_lines(const Category_graph& graph, const std::vector
     return first;
 }
 
-// One decimal, with a decimal comma.
-std::string german(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    std::string s = text;
-    std::replace(s.begin(), s.end(), '.', ',');
-    return s;
-}
-
-std::string percent_below_one(double probability) {
-    const std::string shown = german(100 * probability);
-    return (shown == "100,0" ? "ueber 99,9" : shown) + " %";
-}
-
 std::string counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
@@ -183,9 +169,9 @@ void reading_findings(const Checked_file& file, std::vector<Finding>& findings) 
 
 void undefined_findings(const Checked_file& file, const Analysis& analysis,
                         const std::vector<long>& first_use, std::vector<Finding>& findings) {
-    for (const auto& [word, users] : undefined_categories(analysis.skeleton)) {
+    for (const auto& [word, users] : undefined_categories(file.grammar)) {
         std::size_t c = analysis.graph.defined;
-        while (c < analysis.graph.names.size() && analysis.graph.names[c] != word) ++c;
+        while (c < analysis.graph.names.size() && *analysis.graph.names[c] != word) ++c;
         const long line = c < analysis.graph.names.size() ? first_use[c] : 1;
         std::string text =
             (word == "<sentence>" ? "Startkategorie " : "Kategorie ") + word + " ist nicht definiert";
@@ -201,7 +187,7 @@ void category_findings(const Analysis& analysis, const std::vector<long>& line_o
     const Category_graph& graph = analysis.graph;
     const bool has_start = analysis.start < graph.defined;
     for (std::size_t c = 0; c < graph.defined; ++c) {
-        const std::string name(graph.names[c]);
+        const std::string& name = *graph.names[c];
         const long line = line_of[graph.first_alternative[c]];
         if (name.empty()) continue;  // told with the blank lines
         if (!bracketed(name)) {
@@ -373,7 +359,7 @@ std::string dot_string(std::string_view name) {
 }
 
 std::string node_attributes(const Analysis& analysis, std::size_t c) {
-    std::string attributes = "label=" + dot_string(analysis.graph.names[c]);
+    std::string attributes = "label=" + dot_string(*analysis.graph.names[c]);
     if (c >= analysis.graph.defined) {
         attributes += ", style=dashed, color=red, fontcolor=red";
     } else if (!analysis.reachable[c]) {

@@ -58,10 +58,8 @@ class Closed_forms : public ::testing::TestWithParam<Odds_case> {};
 TEST_P(Closed_forms, GiveTheProbabilityOfEndingAndTheMeanLength) {
     const Grammar g = grammar_of_text(GetParam().grammar);
     const Analysis analysis = analyse(g);
-    const auto positions = positions_of(g);
-    const auto found = positions.find(GetParam().category);
-    ASSERT_NE(found, positions.end());
-    const std::size_t c = found->second;
+    const Index c = position_of(positions_of(g), GetParam().category);
+    ASSERT_NE(c, no_category);
     EXPECT_NEAR(analysis.odds.ends[c], GetParam().ends, 1e-9);
     EXPECT_EQ(analysis.odds.ends_surely[c], GetParam().surely);
     if (std::isinf(GetParam().mean_words))
@@ -105,8 +103,8 @@ TEST(Analysis, ComponentsComeAfterWhatTheyUse) {
     const Analysis analysis = analyse(g);
     const Category_graph& graph = analysis.graph;
     ASSERT_EQ(graph.names.size(), 6U);  // five defined, then <oops>
-    EXPECT_EQ(graph.names[5], "<oops>");
-    EXPECT_EQ(graph.names[analysis.start], "<sentence>");
+    EXPECT_EQ(*graph.names[5], "<oops>");
+    EXPECT_EQ(*graph.names[analysis.start], "<sentence>");
     for (std::size_t c = 0; c < graph.names.size(); ++c)
         for (std::size_t u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
             EXPECT_LE(analysis.components.of[graph.uses[u]], analysis.components.of[c]);

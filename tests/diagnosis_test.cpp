@@ -102,9 +102,19 @@ INSTANTIATE_TEST_SUITE_P(
         Diagnosis_case{"mutual recursion without exit",
                        "<sentence> <a>\n<sentence> done\n<a> x <b>\n<b> <a> y\n", "",
                        "Kategorie <a> kann nie enden\nKategorie <b> kann nie enden\n"},
+        // q = (1 + q^4) / 2 has the smallest root 0.618..., the golden ratio less one.
         Diagnosis_case{"recursion with exit that grows on average",
                        "<sentence> <x>\n<x> a\n<x> <x> <x> <x>\n<y> q\n", "",
-                       all_can_end + "Rekursive Kategorien: <x>\n"},
+                       "Ein Satz aus <sentence> endet nur mit Wahrscheinlichkeit 61,8 %\n"
+                       "Rekursive Kategorien: <x>\n"},
+        // One use on average: it ends surely, but its expected length is infinite.
+        Diagnosis_case{"critical recursion", "<sentence> <x>\n<x> a\n<x> <x> <x>\n", "",
+                       "Ein Satz aus <sentence> endet sicher, ist aber im Mittel unendlich lang\n"
+                       "Rekursive Kategorien: <x>\n"},
+        Diagnosis_case{"a probability that rounds to 100 % is not shown as 100",
+                       "<sentence> <x>\n" + repeat("<x> a\n", 10000) + repeat("<x> <x> <x>\n", 10001), "",
+                       "Ein Satz aus <sentence> endet nur mit Wahrscheinlichkeit ueber 99,9 %\n"
+                       "Rekursive Kategorien: <x>\n"},
         Diagnosis_case{"none of these",
                        "<sentence> <noun> <verb>\n<noun> cat\n<noun> big <noun>\n<verb> <\n<verb> x>\n"
                        "noun <never-looked-at>\n",
@@ -146,8 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                            return text;
                        }(),
                        "",
-                       all_can_end + "Rekursive Kategorien: <r00>, <r01>, <r02>, <r03>, <r04>, <r05>, <r06>, "
-                                     "<r07>, <r08>, <r09>, und 1 weitere\n"},
+                       "Ein Satz aus <sentence> endet sicher, ist aber im Mittel unendlich lang\n"
+                       "Rekursive Kategorien: <r00>, <r01>, <r02>, <r03>, <r04>, <r05>, <r06>, "
+                       "<r07>, <r08>, <r09>, und 1 weitere\n"},
         Diagnosis_case{"a shortest sentence of 2^40 words", doubling(40, "<a0> w\n"), "",
                        "Der kuerzeste Satz aus <sentence> hat 1099511627776 Woerter; erlaubt sind 4000000\n"
                        "Der kuerzeste Satz aus <sentence> hat 1099511627776 Zeichen in seinen Woertern; "

@@ -141,7 +141,7 @@ TEST_F(Program, GrowthOnAverageIsToldApartFromCategoriesThatCannotEnd) {
     EXPECT_EQ(r.out.substr(0, listing.size()), listing);
     EXPECT_EQ(r.err,
               "sentence too long\n"
-              "Jede Kategorie kann enden; der Satz wurde durch Zufall oder durch Wachstum im Mittel zu lang\n"
+              "Ein Satz aus <sentence> endet nur mit Wahrscheinlichkeit 61,8 %\n"
               "Rekursive Kategorien: <x>, <y>\n");
     EXPECT_EQ(r.status, 1);
 }
