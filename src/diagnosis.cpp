@@ -163,7 +163,9 @@ void say(std::ostream& os, const std::string& line) {
 }
 
 void say_how_many_more(std::ostream& os, std::size_t count) {
-    if (count > most_lines) say(os, "und " + std::to_string(count - most_lines) + " weitere Kategorien\n");
+    if (count <= most_lines) return;
+    const std::size_t more = count - most_lines;
+    say(os, "und " + std::to_string(more) + (more == 1 ? " weitere Kategorie\n" : " weitere Kategorien\n"));
 }
 
 // The undefined bracketed words (with "<sentence>" when it is missing): how many
@@ -216,12 +218,15 @@ std::vector<Users> users_of(const Grammar& g, const std::vector<const std::strin
 }
 
 // A category whose name begins with a UTF-8 byte-order mark: the mark the file
-// began with, read as part of its first word; null when there is none.
+// began with, read as part of its first word; null when there is none, or when
+// the mark hid no category that is now missing.
 const std::string* marked_category(const Grammar& g) {
     constexpr std::string_view mark = "\xEF\xBB\xBF";
     const auto found = g.lower_bound(std::string(mark));
-    return found != g.end() && std::string_view(found->first).substr(0, mark.size()) == mark ? &found->first
-                                                                                             : nullptr;
+    if (found == g.end() || std::string_view(found->first).substr(0, mark.size()) != mark) return nullptr;
+    const std::string hidden = found->first.substr(mark.size());
+    const bool to_blame = hidden.empty() || (bracketed(hidden) && g.count(hidden) == 0);
+    return to_blame ? &found->first : nullptr;
 }
 
 std::string undefined_line(const std::string& word, const Users& users, const Nearest& nearest) {
@@ -229,7 +234,11 @@ std::string undefined_line(const std::string& word, const Users& users, const Ne
     if (word == start_category) line += users.count == 0 ? "Startkategorie" : "Startkategorie, ";
     if (users.count != 0) line += "benutzt in " + listed(users.first, users.count);
     line += ")";
-    if (nearest.name != nullptr) line += "; gemeint ist vielleicht " + shown(*nearest.name);
+    // The start category's name is fixed, so a near one is the misspelling.
+    if (nearest.name != nullptr && word == start_category)
+        line += "; vielleicht ist " + shown(*nearest.name) + " falsch geschrieben";
+    else if (nearest.name != nullptr)
+        line += "; gemeint ist vielleicht " + shown(*nearest.name);
     return line + "\n";
 }
 

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis.h"
@@ -169,15 +170,25 @@ void reading_findings(const Checked_file& file, std::vector<Finding>& findings) 
 
 void undefined_findings(const Checked_file& file, const Analysis& analysis,
                         const std::vector<long>& first_use, std::vector<Finding>& findings) {
+    std::unordered_map<std::string_view, std::size_t> undefined_at;  // the graph's places past the defined
+    for (std::size_t c = analysis.graph.defined; c < analysis.graph.names.size(); ++c)
+        undefined_at.emplace(*analysis.graph.names[c], c);
+    // A suggestion is sought among all categories; past this many words that would
+    // cost the square of a large grammar's size.
+    constexpr std::size_t most_suggestions = 1000;
+    std::size_t suggested = 0;
     for (const auto& [word, users] : undefined_categories(file.grammar)) {
-        std::size_t c = analysis.graph.defined;
-        while (c < analysis.graph.names.size() && *analysis.graph.names[c] != word) ++c;
-        const long line = c < analysis.graph.names.size() ? first_use[c] : 1;
-        std::string text =
-            (word == "<sentence>" ? "Startkategorie " : "Kategorie ") + word + " ist nicht definiert";
+        const auto at = undefined_at.find(word);
+        const long line = at != undefined_at.end() ? first_use[at->second] : 1;
+        const bool start = word == "<sentence>";
+        std::string text = (start ? "Startkategorie " : "Kategorie ") + word + " ist nicht definiert";
         if (!users.empty()) text += " (benutzt in " + joined(users) + ")";
-        const std::string nearest = nearest_category(file.grammar, word);
-        if (!nearest.empty()) text += "; gemeint ist vielleicht " + nearest;
+        const std::string nearest =
+            suggested++ < most_suggestions ? nearest_category(file.grammar, word) : std::string();
+        // The start category's name is fixed, so a near one is the misspelling.
+        if (!nearest.empty())
+            text += start ? "; vielleicht ist " + nearest + " falsch geschrieben"
+                          : "; gemeint ist vielleicht " + nearest;
         findings.push_back({line, Severity::fehler, text});
     }
 }

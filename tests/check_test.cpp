@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "", 1},
         Check_case{"the start used but not defined", "<Sentence> a\n<x> <sentence>\n", "",
                    "grammatik.txt:2: Fehler: Startkategorie <sentence> ist nicht definiert (benutzt in <x>); "
-                   "gemeint ist vielleicht <Sentence>\n"
+                   "vielleicht ist <Sentence> falsch geschrieben\n"
                    "1 Fehler, 0 Warnungen\n",
                    "", 1},
         Check_case{

@@ -120,15 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "noun <never-looked-at>\n",
                        "Kategorie <never-looked-at> ist nicht definiert (benutzt in noun)\n",
                        all_can_end + "Rekursive Kategorien: <noun>\n"},
-        Diagnosis_case{"suggestions for the start and by case",
-                       "<Sentence> <Noun>\n<noun> cat\n<Sentence> <sentense>\n",
-                       "Kategorie <Noun> ist nicht definiert (benutzt in <Sentence>); gemeint ist vielleicht "
-                       "<noun>\n"
-                       "Kategorie <sentence> ist nicht definiert (Startkategorie); gemeint ist vielleicht "
-                       "<Sentence>\n"
-                       "Kategorie <sentense> ist nicht definiert (benutzt in <Sentence>); gemeint ist "
-                       "vielleicht <Sentence>\n",
-                       "Kategorie <Sentence> kann nie enden\n"},
+        Diagnosis_case{
+            "suggestions for the start and by case", "<Sentence> <Noun>\n<noun> cat\n<Sentence> <sentense>\n",
+            "Kategorie <Noun> ist nicht definiert (benutzt in <Sentence>); gemeint ist vielleicht "
+            "<noun>\n"
+            "Kategorie <sentence> ist nicht definiert (Startkategorie); vielleicht ist <Sentence> falsch "
+            "geschrieben\n"
+            "Kategorie <sentense> ist nicht definiert (benutzt in <Sentence>); gemeint ist "
+            "vielleicht <Sentence>\n",
+            "Kategorie <Sentence> kann nie enden\n"},
         Diagnosis_case{"eleven of each", cycle_with_an_undefined_word(11, 2), nix_used_by(11, 2),
                        first_ten(2, " kann nie enden\n") + "und 2 weitere Kategorien\n"},
         Diagnosis_case{"200,000 of each", cycle_with_an_undefined_word(200'000, 6), nix_used_by(200'000, 6),
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                            for (int i = 0; i < 10; ++i)
                                text += "Kategorie " + numbered("undefined", i) +
                                        " ist nicht definiert (benutzt in <x>)\n";
-                           return text + "und 1 weitere Kategorien\n";
+                           return text + "und 1 weitere Kategorie\n";
                        }(),
                        "Kategorie <sentence> kann nie enden\nKategorie <x> kann nie enden\n"},
         Diagnosis_case{"eleven recursive categories",
@@ -198,6 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "Die Datei beginnt mit einer Byte-Order-Mark (EF BB BF); sie wurde Teil des ersten "
                        "Wortes <sentence>\n",
                        "Kategorie <x> kann nie enden\n"},
+        Diagnosis_case{"a byte-order mark that hid no category", bom + "hallo <b>\n<sentence> <c>\n",
+                       "Kategorie <b> ist nicht definiert (benutzt in " + bom +
+                           "hallo)\n"
+                           "Kategorie <c> ist nicht definiert (benutzt in <sentence>)\n",
+                       "Kategorie <sentence> kann nie enden\n"},
         Diagnosis_case{"a byte-order mark on its own", bom + " <sentence> hallo\n",
                        "Kategorie <sentence> ist nicht definiert (Startkategorie, benutzt in " + bom +
                            ")\n"
@@ -224,7 +229,7 @@ TEST(Diagnosis, StaysShortWhateverTheNames) {
         near[1] = 'd';
         g[near] = {{"x"}};
     }
-    g[bom + std::string(252, 's') + ">"] = {{"x"}};
+    g[bom + "<" + std::string(250, 's') + ">"] = {{"x"}};
     std::ostringstream undefined, runaway;
     explain_undefined(undefined, g);
     explain_runaway(runaway, g);
