@@ -3,6 +3,7 @@
 #define GRAMMAR_FILE_LINES_H
 
 #include <cstddef>
+#include <fstream>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -18,6 +19,15 @@
 #endif
 
 constexpr std::size_t longest_line = 255;  // what the line buffer holds before its NUL
+
+// The file opened for reading, or the C library's reason why it did not open. A
+// stream buffer that cannot be had counts as lack of memory, like a failed
+// allocation inside fopen.
+struct Opened_file {
+    std::ifstream in;
+    int error = 0;
+};
+Opened_file open_for_reading(const char* in_datei);
 
 // Why a file could not be opened, for the line after "Fehler beim Oeffnen der
 // Datei": in German for the common causes, else the C library's text.

@@ -224,12 +224,7 @@ struct Loaded_grammar {
     int error = 0;
 };
 
-// The file, or the C library's reason why it did not open. A stream buffer that
-// cannot be had counts as lack of memory, like a failed allocation inside fopen.
-struct Opened_file {
-    std::ifstream in;
-    int error = 0;
-};
+}  // namespace
 
 Opened_file open_for_reading(const char* in_datei) {
     Opened_file ret;
@@ -243,6 +238,8 @@ Opened_file open_for_reading(const char* in_datei) {
     if (!ret.in) ret.error = errno != 0 ? errno : EIO;
     return ret;
 }
+
+namespace {
 
 Loaded_grammar read_and_list_file(const char* in_datei) {
     Opened_file file = open_for_reading(in_datei);

@@ -1,11 +1,9 @@
 // grammar-check: what a grammar file will do before it is run, line by line, or
 // a picture of its categories in Graphviz's DOT language.
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <numeric>
 #include <string>
@@ -456,14 +454,13 @@ Opened open_and_read(const std::string& name) {
     if (name == "-") {
         opened.file = read_checked(std::cin);
     } else {
-        errno = 0;
-        std::ifstream in(name, std::ios::binary);
-        const int error = errno;
-        if (!in) {
-            std::cerr << "Fehler beim Oeffnen der Datei " << name << '\n' << open_error_reason(error) << '\n';
+        Opened_file file = open_for_reading(name.c_str());
+        if (file.error != 0) {
+            std::cerr << "Fehler beim Oeffnen der Datei " << name << '\n'
+                      << open_error_reason(file.error) << '\n';
             return {{}, 2};
         }
-        opened.file = read_checked(in);
+        opened.file = read_checked(file.in);
     }
     if (opened.file.reading.end == Reading_end::read_error) {
         std::cerr << "Fehler beim Lesen der Datei " << name << " in Zeile " << opened.file.reading.line_number
