@@ -307,27 +307,57 @@ namespace {
 // one: each alternative chosen has its words resolved once into plain words and
 // categories, and each category named gets places for its alternatives, so that
 // expanding a category costs no look-up whatever the grammar's size or shape.
-constexpr std::size_t unresolved = SIZE_MAX;
+// Nothing of the copy moves once made, so that the walk holds plain pointers.
+struct Slot;
+
+constexpr int lacking = -1;  // the count of alternatives of a category the grammar lacks
 
 // A word of a resolved alternative: a plain word, or else a category with what
 // drawing for it needs, so that expanding it reads nothing else.
 struct Item {
     const std::string* word = nullptr;  // none: a category
-    Bucket_divisor divisor;
-    std::size_t first_slot = 0;  // its alternatives' places in `slots`
-    int count = 0;               // of alternatives, as nrand is given it
-    bool defined = false;
+    Slot* alternatives = nullptr;       // as many as `count`
+    std::uint64_t magic = 0;            // and `shift`: nrand's division by multiplication
+    std::uint32_t shift = 0;
+    int count = lacking;  // of alternatives, as nrand is given it; none for a plain word
 };
+
+// What expanding a category into an alternative takes.
+enum class Shape : unsigned char { unresolved, empty, plain_words, with_categories };
 
 // A category's alternative: where its items lie once resolved and, when they
 // are all plain words, how many characters they have.
 struct Slot {
-    std::size_t first = unresolved;
+    const Item* first = nullptr;
     std::size_t size = 0;
     std::size_t characters = 0;
-    bool plain = false;
     const Rule* alternative = nullptr;
+    Shape shape = Shape::unresolved;
 };
+
+// Runs of places handed out from blocks that are never moved or freed before
+// the whole; each block doubles the last, from a size that suits a short sentence.
+template <typename T>
+struct Blocks {
+    std::vector<std::unique_ptr<T[]>> blocks{};
+    T* free = nullptr;
+    std::size_t room = 0;
+};
+
+template <typename T>
+T* take(Blocks<T>& b, std::size_t count) {
+    if (count > b.room) {
+        const std::size_t size =
+            std::max<std::size_t>(count, std::size_t{64} << std::min<std::size_t>(b.blocks.size(), 10));
+        b.blocks.push_back(std::make_unique<T[]>(size));
+        b.free = b.blocks.back().get();
+        b.room = size;
+    }
+    T* const taken = b.free;
+    b.free += count;
+    b.room -= count;
+    return taken;
+}
 
 // The categories named so far, by name, in an open-addressed table.
 constexpr std::uint32_t unmet = UINT32_MAX;
@@ -341,8 +371,8 @@ struct Name_entry {
 
 struct Resolution {
     const Grammar& grammar;
-    std::vector<Slot> slots{};
-    std::vector<Item> items{};
+    Blocks<Slot> slots{};
+    Blocks<Item> items{};
     std::vector<Item> categories{};
     std::vector<Name_entry> names = std::vector<Name_entry>(32);
     std::size_t names_used = 0;
@@ -408,13 +438,14 @@ Item category_item(Resolution& r, const std::string& name) {
     if (entry.category == unmet) {
         entry.category = static_cast<std::uint32_t>(r.categories.size());
         Item item;
-        item.defined = entry.alternatives != nullptr;
-        if (item.defined) item.count = static_cast<int>(entry.alternatives->size());
-        item.first_slot = r.slots.size();
+        if (entry.alternatives != nullptr) item.count = static_cast<int>(entry.alternatives->size());
         if (item.count > 0) {
-            item.divisor = bucket_divisor(item.count);
-            for (const Rule& alternative : *entry.alternatives)
-                r.slots.push_back({unresolved, 0, 0, false, &alternative});
+            const Bucket_divisor divisor = bucket_divisor(item.count);
+            item.magic = divisor.magic;
+            item.shift = divisor.shift;
+            item.alternatives = take(r.slots, entry.alternatives->size());
+            for (std::size_t k = 0; k != entry.alternatives->size(); ++k)
+                item.alternatives[k].alternative = &(*entry.alternatives)[k];
         }
         r.categories.push_back(item);
     }
@@ -430,127 +461,193 @@ Item item_of(Resolution& r, const std::string& word) {
     return category_item(r, word);
 }
 
-// Resolves the words of the alternative at `place` in `slots`.
-const Slot& resolve(Resolution& r, std::size_t place) {
-    const std::size_t first = r.items.size();
+[[gnu::noinline]] void resolve(Resolution& r, Slot& slot) {
+    const Rule& words = *slot.alternative;
+    Item* const first = take(r.items, words.size());
     std::size_t characters = 0;
     bool plain = true;
-    for (const std::string& word : *r.slots[place].alternative) {
-        const Item item = item_of(r, word);  // may add slots, so none is held meanwhile
-        r.items.push_back(item);
-        plain = plain && item.word != nullptr;
-        characters += word.size();
+    for (std::size_t k = 0; k != words.size(); ++k) {
+        first[k] = item_of(r, words[k]);
+        plain = plain && first[k].word != nullptr;
+        characters += words[k].size();
     }
-    Slot& resolved = r.slots[place];
-    resolved.first = first;
-    resolved.size = r.items.size() - first;
-    resolved.characters = characters;
-    resolved.plain = plain;
-    return resolved;
+    slot.first = first;
+    slot.size = words.size();
+    slot.characters = characters;
+    slot.shape = words.empty() ? Shape::empty : plain ? Shape::plain_words : Shape::with_categories;
 }
 
-// The resolved words of the alternative chosen for a category.
-const Slot& chosen(Resolution& r, std::size_t first_slot, int choice) {
-    const std::size_t place = first_slot + static_cast<std::size_t>(choice);
-    if (const Slot& slot = r.slots[place]; slot.first != unresolved) return slot;
-    return resolve(r, place);
+[[noreturn, gnu::noinline, gnu::cold]] void too_long() { throw std::length_error(sentence_too_long); }
+
+void check_bound(std::size_t count, std::size_t bound) {
+    if (count > bound) too_long();
 }
 
+// A category without alternatives: an empty rule when the grammar lacks it,
+// else counted and then refused by nrand as every other caller of it would be.
+[[noreturn, gnu::noinline, gnu::cold]] void expand_empty(const Item& category, std::size_t expansions) {
+    if (category.count == lacking) throw std::logic_error(empty_rule);
+    check_bound(expansions, max_expansions);
+    nrand(category.count);
+    throw std::logic_error(empty_rule);  // not reached: nrand refuses it
+}
+
+// A category of one alternative takes it whatever is drawn, so its choice waits
+// for no draw and the walk goes on into the alternative at once; nrand(1) draws
+// again only for the largest value.
 int choose(const Item& category, Borrowed_rand& rand) {
-    if (category.count <= 0) return nrand(category.count);  // which refuses it
+    if (category.count == 1) {
+        while (draw(rand) == RAND_MAX) {
+        }
+        return 0;
+    }
     int choice = 0;
-    do choice = bucket_of(draw(rand), category.divisor);
+    do choice = bucket_of(draw(rand), {category.magic, category.shift});
     while (choice >= category.count);
     return choice;
 }
 
-void check_bound(std::size_t count, std::size_t bound) {
-    if (count > bound) throw std::length_error(sentence_too_long);
+// The words reached, as pointers into the grammar. Their room never exceeds
+// the bound on a sentence's words, so that running out of it is where that
+// bound is checked; it is not cleared, since every place is written before read.
+struct Gathered {
+    std::size_t room = std::min<std::size_t>(64, max_sentence_words);
+    std::unique_ptr<const std::string* []> words { new const std::string*[room] };
+    std::size_t size = 0;
+};
+
+// Makes room for `more` words after the first `size`.
+[[gnu::noinline]] void make_room_for_words(Gathered& gathered, std::size_t size, std::size_t more) {
+    check_bound(size + more, max_sentence_words);
+    if (size + more <= gathered.room) return;
+    const std::size_t room = std::min(std::max(size + more, 2 * gathered.room), max_sentence_words);
+    std::unique_ptr<const std::string* []> words { new const std::string*[room] };
+    std::copy_n(gathered.words.get(), size, words.get());
+    gathered.words = std::move(words);
+    gathered.room = room;
 }
 
 // The items of a chosen alternative that are still to be reached.
-using Pending = std::pair<std::size_t, std::size_t>;
+struct Pending {
+    const Item* next = nullptr;
+    const Item* end = nullptr;
+};
 
-// An alternative of plain words goes to the sentence at once; none of its words
-// draws, so the bounds are checked after all of them with the same outcome.
-// Returns the sentence's characters with them.
-std::size_t add_plain(const Resolution& r, const Slot& slot, std::vector<const std::string*>& words,
-                      std::size_t characters) {
-    for (std::size_t i = slot.first; i != slot.first + slot.size; ++i) words.push_back(r.items[i].word);
-    check_bound(words.size(), max_sentence_words);
-    check_bound(characters += slot.characters, max_sentence_characters);
-    return characters;
+// The alternatives left to finish, on top of a mark with no items that ends the
+// walk; `top` is the next free place, `limit` the end of the room.
+struct Walk_stack {
+    std::vector<Pending> storage = std::vector<Pending>(32);
+    Pending* top = storage.data() + 1;
+    Pending* limit = storage.data() + storage.size();
+};
+
+[[gnu::noinline]] void grow(Walk_stack& stack) {
+    const auto used = static_cast<std::size_t>(stack.top - stack.storage.data());
+    stack.storage.resize(2 * stack.storage.size());
+    stack.top = stack.storage.data() + used;
+    stack.limit = stack.storage.data() + stack.storage.size();
 }
 
 // Depth-first, left to right, drawing for each category the moment it is reached.
 // An explicit stack instead of recursion keeps deep grammars off the call stack;
 // the alternative being walked stays out of it, and one that is finished is not
 // put back before its last word is expanded, so a chain of categories needs no
-// stack at all. The words reached are gathered as pointers into the grammar.
-void expand(Resolution& r, const std::string& word, std::vector<const std::string*>& words,
-            Borrowed_rand& rand) {
-    std::vector<Pending> stack;
-    // The words chosen and not yet reached are those left in the ranges on the
-    // stack, in the one being walked and in the alternative just chosen.
-    std::size_t stacked = 0;
+// stack at all. An alternative of plain words goes to the sentence at once; none
+// of its words draws, so the bounds are checked after all of them with the same
+// outcome.
+void expand(Resolution& r, const std::string& word, Gathered& gathered, Borrowed_rand& rand) {
+    Walk_stack stack;
+    // The words chosen and not yet reached: those left in the ranges on the
+    // stack and in the one being walked.
+    std::size_t pending = 1;
     std::size_t expansions = 0;
     std::size_t characters = 0;
-    r.items.push_back(item_of(r, word));
-    std::size_t next = 0;
-    std::size_t end = 1;
+    const std::string** words = gathered.words.get();
+    std::size_t size = 0;
+    std::size_t room = gathered.room;
+    Item* const start = take(r.items, 1);
+    *start = item_of(r, word);
+    const Item* next = start;
+    const Item* end = start + 1;
     for (;;) {
         if (next == end) {
-            if (stack.empty()) break;
-            std::tie(next, end) = stack.back();
-            stack.pop_back();
-            stacked -= end - next;
+            --stack.top;
+            next = stack.top->next;
+            end = stack.top->end;
+            if (next == nullptr) break;
         }
-        const Item& item = r.items[next++];  // read before anything is resolved, which may move it
-        if (item.word != nullptr) {
-            words.push_back(item.word);
-            check_bound(words.size(), max_sentence_words);
+        const Item& item = *next++;
+        --pending;
+        if (item.count <= 0) {
+            if (item.word == nullptr) expand_empty(item, expansions + 1);
+            if (size == room) {
+                make_room_for_words(gathered, size, 1);
+                words = gathered.words.get();
+                room = gathered.room;
+            }
+            words[size++] = item.word;
             check_bound(characters += item.word->size(), max_sentence_characters);
             continue;
         }
-        if (!item.defined) throw std::logic_error(empty_rule);
         check_bound(++expansions, max_expansions);
-        const Slot& slot = chosen(r, item.first_slot, choose(item, rand));
-        if (slot.size == 0) continue;
-        check_bound(stacked + (end - next) + slot.size, max_pending_words);
-        if (slot.plain) {
-            characters = add_plain(r, slot, words, characters);
-            continue;
+        Slot& slot = item.alternatives[choose(item, rand)];
+        if (slot.shape == Shape::unresolved) resolve(r, slot);
+        if (slot.shape == Shape::with_categories) {
+            check_bound(pending + slot.size, max_pending_words);
+            if (next != end) {
+                if (stack.top == stack.limit) grow(stack);
+                *stack.top++ = {next, end};
+            }
+            pending += slot.size;
+            next = slot.first;
+            end = slot.first + slot.size;
+        } else if (slot.shape == Shape::plain_words) {
+            check_bound(pending + slot.size, max_pending_words);
+            if (slot.size > room - size) {
+                make_room_for_words(gathered, size, slot.size);
+                words = gathered.words.get();
+                room = gathered.room;
+            }
+            const Item* plain = slot.first;
+            const Item* const last = plain + slot.size;
+            do words[size++] = plain->word;
+            while (++plain != last);
+            check_bound(characters += slot.characters, max_sentence_characters);
         }
-        if (next != end) {
-            stack.emplace_back(next, end);
-            stacked += end - next;
-        }
-        next = slot.first;
-        end = slot.first + slot.size;
     }
+    gathered.size = size;
 }
 
-// Appends copies of the words at `words`; the sentence is allocated at its final
+// A copy of a word for the sentence. A short word is made from the 15 bytes any
+// string is sure to hold and then cut to its length: copying a known length is a
+// move or two, where copying the word's own length is a call.
+void push_copy(std::vector<std::string>& ret, const std::string& word) {
+    constexpr std::size_t short_word = 15;
+    if (word.size() <= short_word && word.capacity() >= short_word)
+        ret.emplace_back(word.data(), short_word).erase(word.size());
+    else
+        ret.push_back(word);
+}
+
+// Appends copies of the words gathered; the sentence is allocated at its final
 // size, because growing a vector of strings word by word moves every word again
 // and again and, for long sentences, has each new block faulted in page by page.
-void append_words(std::vector<std::string>& ret, const std::vector<const std::string*>& words) {
-    const std::size_t needed = ret.size() + words.size();
+void append_words(std::vector<std::string>& ret, const Gathered& gathered) {
+    const std::size_t needed = ret.size() + gathered.size;
     if (needed > ret.capacity()) ret.reserve(std::max(needed, 2 * ret.size()));
-    for (const std::string* word : words) ret.push_back(*word);
+    for (std::size_t i = 0; i != gathered.size; ++i) push_copy(ret, *gathered.words[i]);
 }
 
 }  // namespace
 
 void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>& ret) {
     Resolution resolution{g};
-    resolution.slots.reserve(64);  // spares small grammars the first few regrowths
-    resolution.items.reserve(64);
-    std::vector<const std::string*> words;
+    Gathered gathered;
     Borrowed_rand rand;
     borrow_rand(rand);
     Borrowed_rand draws = rand;  // a copy whose place in the state can stay in registers
     try {
-        expand(resolution, word, words, draws);
+        expand(resolution, word, gathered, draws);
     } catch (...) {
         rand = draws;
         give_back_rand(rand);
@@ -558,7 +655,7 @@ void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>
     }
     rand = draws;
     give_back_rand(rand);
-    append_words(ret, words);
+    append_words(ret, gathered);
 }
 
 std::vector<std::string> gen_sentence(const Grammar& g) {
