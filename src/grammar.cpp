@@ -666,21 +666,19 @@ std::vector<std::string> gen_sentence(const Grammar& g) {
 
 namespace {
 
-// Copies a word into the piece being gathered. A short word is copied as the 16
-// bytes its string is sure to hold, one move instead of a call; what lies past
-// its end is overwritten by the blank and the next word, or never written.
-void put_word(char* to, const std::string& word) {
-    constexpr std::size_t short_word = 16;
-    if (word.size() < short_word && word.capacity() + 1 >= short_word)
-        std::copy_n(word.data(), short_word, to);
-    else
-        std::copy_n(word.data(), word.size(), to);
-}
-
 // Gathered in a cache-sized piece at a time: one stream call per piece, not per
 // word. The piece grows to that size only as a sentence needs it, so that a
 // short one clears and touches no more memory than it fills.
 constexpr std::size_t piece = 1 << 16;
+
+// A short word is copied as the 16 bytes its string is sure to hold, one move
+// instead of a call; what lies past its end is overwritten by the blank and the
+// next word, or never written. Room for that is kept at the end of the piece.
+constexpr std::size_t short_word = 16;
+
+bool is_short(const std::string& word) {
+    return word.size() < short_word && word.capacity() + 1 >= short_word;
+}
 
 // Makes room for `room` more bytes in the piece, growing it or else writing out
 // the `used` bytes it holds; returns how many it holds then.
@@ -691,26 +689,42 @@ std::size_t room_in_piece(std::ostream& os, std::string& buffer, std::size_t use
     return 0;
 }
 
+// Puts a word and its blank into the piece, making room for it first; returns
+// how many bytes the piece holds then.
+std::size_t put_word(std::ostream& os, std::string& buffer, std::size_t used, const std::string& word) {
+    const std::size_t room = std::max(word.size(), short_word) + 1;
+    if (used + room > buffer.size()) used = room_in_piece(os, buffer, used, room);
+    if (word.size() + 1 > piece) {  // longer than a piece: written as it is
+        os.write(word.data(), static_cast<std::streamsize>(word.size()));
+    } else {
+        std::copy_n(word.data(), is_short(word) ? short_word : word.size(), &buffer[used]);
+        used += word.size();
+    }
+    buffer[used++] = ' ';
+    return used;
+}
+
 }  // namespace
 
+// Most words are short and find room: those are copied in the loop itself.
 void write_sentence(std::ostream& os, const std::vector<std::string>& sentence) {
     if (sentence.empty()) return;
-    constexpr std::size_t room_for_a_short_word = 17;
     std::string buffer(256, ' ');
-    std::size_t used = 0;
-    buffer[used++] = '\n';
+    buffer[0] = '\n';
+    char* to = &buffer[1];
+    const char* room_ends = buffer.data() + buffer.size() - short_word - 1;
     for (const std::string& word : sentence) {
-        const std::size_t room = std::max(word.size() + 1, room_for_a_short_word);
-        if (used + room > buffer.size()) used = room_in_piece(os, buffer, used, room);
-        if (word.size() + 1 > piece) {  // longer than a piece: written as it is
-            os.write(word.data(), static_cast<std::streamsize>(word.size()));
-        } else {
-            put_word(&buffer[used], word);
-            used += word.size();
+        if (to <= room_ends && is_short(word)) {
+            std::copy_n(word.data(), short_word, to);
+            to += word.size();
+            *to++ = ' ';
+            continue;
         }
-        buffer[used++] = ' ';
+        const std::size_t used = put_word(os, buffer, static_cast<std::size_t>(to - buffer.data()), word);
+        to = &buffer[used];
+        room_ends = buffer.data() + buffer.size() - short_word - 1;
     }
-    os.write(buffer.data(), static_cast<std::streamsize>(used));
+    os.write(buffer.data(), to - buffer.data());
 }
 
 #ifndef GRAMMAR_NO_MAIN
