@@ -19,9 +19,11 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -335,28 +337,40 @@ struct Slot {
     Shape shape = Shape::unresolved;
 };
 
-// Runs of places handed out from blocks that are never moved or freed before
-// the whole; each block doubles the last, from a size that suits a short sentence.
-template <typename T>
+// Items and places for alternatives, handed out from blocks that are never
+// moved or freed before the whole. Both come from the same blocks, in the order
+// they are made, so that what the walk reads one after the other, such as a
+// chain of categories, lies together. Each block doubles the last, from a size
+// that suits a short sentence.
 struct Blocks {
-    std::vector<std::unique_ptr<T[]>> blocks{};
-    T* free = nullptr;
-    std::size_t room = 0;
+    std::vector<std::unique_ptr<unsigned char[]>> blocks{};
+    unsigned char* free = nullptr;
+    std::size_t room = 0;  // in bytes
 };
 
+constexpr std::size_t first_block_bytes = 1 << 11;
+
+// Blocks start aligned for any object; whatever is taken is a whole number of
+// grains, so that the next taken is aligned for its kind as well. Nothing taken
+// needs destroying, so the blocks are freed as bytes.
+constexpr std::size_t grain = 8;
+
 template <typename T>
-T* take(Blocks<T>& b, std::size_t count) {
-    if (count > b.room) {
+T* take(Blocks& b, std::size_t count) {
+    static_assert(std::is_trivially_destructible_v<T> && sizeof(T) % grain == 0 && grain % alignof(T) == 0);
+    const std::size_t bytes = count * sizeof(T);
+    if (bytes > b.room) {
         const std::size_t size =
-            std::max<std::size_t>(count, std::size_t{64} << std::min<std::size_t>(b.blocks.size(), 10));
-        b.blocks.push_back(std::make_unique<T[]>(size));
+            std::max(bytes, first_block_bytes << std::min<std::size_t>(b.blocks.size(), 10));
+        b.blocks.emplace_back(new unsigned char[size]);
         b.free = b.blocks.back().get();
         b.room = size;
     }
-    T* const taken = b.free;
-    b.free += count;
-    b.room -= count;
-    return taken;
+    unsigned char* const taken = b.free;
+    for (std::size_t k = 0; k != count; ++k) new (taken + k * sizeof(T)) T();
+    b.free += bytes;
+    b.room -= bytes;
+    return std::launder(reinterpret_cast<T*>(taken));
 }
 
 // The categories named so far, by name, in an open-addressed table.
@@ -371,8 +385,7 @@ struct Name_entry {
 
 struct Resolution {
     const Grammar& grammar;
-    Blocks<Slot> slots{};
-    Blocks<Item> items{};
+    Blocks blocks{};
     std::vector<Item> categories{};
     std::vector<Name_entry> names = std::vector<Name_entry>(32);
     std::size_t names_used = 0;
@@ -443,7 +456,7 @@ Item category_item(Resolution& r, const std::string& name) {
             const Bucket_divisor divisor = bucket_divisor(item.count);
             item.magic = divisor.magic;
             item.shift = divisor.shift;
-            item.alternatives = take(r.slots, entry.alternatives->size());
+            item.alternatives = take<Slot>(r.blocks, entry.alternatives->size());
             for (std::size_t k = 0; k != entry.alternatives->size(); ++k)
                 item.alternatives[k].alternative = &(*entry.alternatives)[k];
         }
@@ -463,7 +476,7 @@ Item item_of(Resolution& r, const std::string& word) {
 
 [[gnu::noinline]] void resolve(Resolution& r, Slot& slot) {
     const Rule& words = *slot.alternative;
-    Item* const first = take(r.items, words.size());
+    Item* const first = take<Item>(r.blocks, words.size());
     std::size_t characters = 0;
     bool plain = true;
     for (std::size_t k = 0; k != words.size(); ++k) {
@@ -565,7 +578,7 @@ void expand(Resolution& r, const std::string& word, Gathered& gathered, Borrowed
     const std::string** words = gathered.words.get();
     std::size_t size = 0;
     std::size_t room = gathered.room;
-    Item* const start = take(r.items, 1);
+    Item* const start = take<Item>(r.blocks, 1);
     *start = item_of(r, word);
     const Item* next = start;
     const Item* end = start + 1;
