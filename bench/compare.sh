@@ -7,7 +7,8 @@
 #  - on a grammar of 49,000 categories whose sentences expand just under 20,000,000
 #    of them, alone;
 #  - with grammar_bench, when built: the tree grammar against the plain recursive
-#    build, and a chain of 20,000 categories against the tree, per category expanded.
+#    build (and what the words as strings alone cost), and a chain of 20,000
+#    categories against the tree, per category expanded.
 # Usage: bench/compare.sh [path/to/grammar] [runs]; each figure is the best of the runs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -79,12 +80,15 @@ if [ -x "$bench" ]; then
         /_median"?,/ { gsub(/"/, "", $1); sub(/_median$/, "", $1); print $1, $3, $rate }'
   }
   # 24 sentences of the 21-level tree, generated and written, against the plain recursive build.
-  medians 'BM_gen_tree$|BM_gen_tree_recursive_baseline' | awk '
+  # Besides, what copying, writing and freeing those sentences' words alone costs.
+  medians 'BM_gen_tree$|BM_gen_tree_recursive_baseline|BM_gen_tree_strings_alone' | awk '
     { t[$1] = $2 }
     END {
-      ours = t["BM_gen_tree"]; plain = t["BM_gen_tree_recursive_baseline"];
+      ours = t["BM_gen_tree"]; plain = t["BM_gen_tree_recursive_baseline"]; strings = t["BM_gen_tree_strings_alone"];
       printf "tree grammar, 24 sentences (median of 3): program %.0f ms (%.1f ns a word), recursive build %.0f ms, ratio %.2f (target <= 0.15)\n",
-             ours, ours * 1e6 / (24 * 1048576), plain, ours / plain }'
+             ours, ours * 1e6 / (24 * 1048576), plain, ours / plain;
+      printf "  of which the words as strings alone (copied, written, freed): %.0f ms, ratio %.2f\n",
+             strings, strings / plain }'
   # Per category expanded, a chain of 20,000 walked 20 times against the tree.
   medians 'BM_gen_tree_per_category|BM_gen_chain_walked' | awk '
     { r[$1] = $3 }

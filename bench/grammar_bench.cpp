@@ -130,6 +130,26 @@ void BM_gen_tree_recursive_baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_gen_tree_recursive_baseline)->Unit(benchmark::kMillisecond);
 
+// What any generator that returns its sentence as strings pays besides choosing
+// the words: a tree sentence's 1,048,576 words, chosen beforehand, copied into
+// strings, written as the program writes them and freed.
+void BM_gen_tree_strings_alone(benchmark::State& state) {
+    const std::string cat = "cat";
+    const std::string dog = "dog";
+    std::srand(1);
+    std::vector<const std::string*> words;
+    for (const std::string& word : gen_sentence(tree_grammar())) words.push_back(word == cat ? &cat : &dog);
+    for (auto _ : state)
+        for (int i = 0; i < 24; ++i) {
+            std::vector<std::string> sentence;
+            sentence.reserve(words.size());
+            for (const std::string* word : words) sentence.push_back(*word);
+            write_sentence(null_stream(), sentence);
+        }
+    count_words(state, 24 * words.size() * static_cast<std::size_t>(state.iterations()));
+}
+BENCHMARK(BM_gen_tree_strings_alone)->Unit(benchmark::kMillisecond);
+
 // Chains of categories, each rewriting to the next; the last is cat or dog.
 Grammar chain_grammar(int length) {
     Grammar g = {{"<c" + std::to_string(length) + ">", {{"cat"}, {"dog"}}}};
