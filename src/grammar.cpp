@@ -561,6 +561,28 @@ struct Walk_stack {
     stack.limit = stack.storage.data() + stack.storage.size();
 }
 
+void put_back(Walk_stack& stack, const Item* next, const Item* end) {
+    if (stack.top == stack.limit) grow(stack);
+    *stack.top++ = {next, end};
+}
+
+// The words reached as the walk holds them: the buffer's place and room copied
+// out of `gathered`, so that they can stay in registers.
+struct Words_reached {
+    const std::string** words = nullptr;
+    std::size_t size = 0;
+    std::size_t room = 0;
+};
+
+// Makes room for `more` words; where there is none, the bound on a sentence's
+// words is checked.
+void room_for(Words_reached& reached, Gathered& gathered, std::size_t more) {
+    if (more <= reached.room - reached.size) return;
+    make_room_for_words(gathered, reached.size, more);
+    reached.words = gathered.words.get();
+    reached.room = gathered.room;
+}
+
 // Depth-first, left to right, drawing for each category the moment it is reached.
 // An explicit stack instead of recursion keeps deep grammars off the call stack;
 // the alternative being walked stays out of it, and one that is finished is not
@@ -575,9 +597,7 @@ void expand(Resolution& r, const std::string& word, Gathered& gathered, Borrowed
     std::size_t pending = 1;
     std::size_t expansions = 0;
     std::size_t characters = 0;
-    const std::string** words = gathered.words.get();
-    std::size_t size = 0;
-    std::size_t room = gathered.room;
+    Words_reached reached{gathered.words.get(), 0, gathered.room};
     Item* const start = take<Item>(r.blocks, 1);
     *start = item_of(r, word);
     const Item* next = start;
@@ -593,12 +613,8 @@ void expand(Resolution& r, const std::string& word, Gathered& gathered, Borrowed
         --pending;
         if (item.count <= 0) {
             if (item.word == nullptr) expand_empty(item, expansions + 1);
-            if (size == room) {
-                make_room_for_words(gathered, size, 1);
-                words = gathered.words.get();
-                room = gathered.room;
-            }
-            words[size++] = item.word;
+            room_for(reached, gathered, 1);
+            reached.words[reached.size++] = item.word;
             check_bound(characters += item.word->size(), max_sentence_characters);
             continue;
         }
@@ -607,28 +623,21 @@ void expand(Resolution& r, const std::string& word, Gathered& gathered, Borrowed
         if (slot.shape == Shape::unresolved) resolve(r, slot);
         if (slot.shape == Shape::with_categories) {
             check_bound(pending + slot.size, max_pending_words);
-            if (next != end) {
-                if (stack.top == stack.limit) grow(stack);
-                *stack.top++ = {next, end};
-            }
+            if (next != end) put_back(stack, next, end);
             pending += slot.size;
             next = slot.first;
             end = slot.first + slot.size;
         } else if (slot.shape == Shape::plain_words) {
             check_bound(pending + slot.size, max_pending_words);
-            if (slot.size > room - size) {
-                make_room_for_words(gathered, size, slot.size);
-                words = gathered.words.get();
-                room = gathered.room;
-            }
+            room_for(reached, gathered, slot.size);
             const Item* plain = slot.first;
             const Item* const last = plain + slot.size;
-            do words[size++] = plain->word;
+            do reached.words[reached.size++] = plain->word;
             while (++plain != last);
             check_bound(characters += slot.characters, max_sentence_characters);
         }
     }
-    gathered.size = size;
+    gathered.size = reached.size;
 }
 
 // A copy of a word for the sentence. A short word is made from the 15 bytes any
