@@ -358,6 +358,7 @@ constexpr std::size_t grain = 8;
 template <typename T>
 T* take(Blocks& b, std::size_t count) {
     static_assert(std::is_trivially_destructible_v<T> && sizeof(T) % grain == 0 && grain % alignof(T) == 0);
+    if (count == 0) return nullptr;  // launder needs an object where it points
     const std::size_t bytes = count * sizeof(T);
     if (bytes > b.room) {
         const std::size_t size =
