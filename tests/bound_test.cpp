@@ -37,6 +37,14 @@ Grammar four_quarters_and(std::size_t extra_words) {
     return {{"<sentence>", {top}}, {"<quarter>", {Rule(max_sentence_words / 4, "w")}}};
 }
 
+// The same words, the extra ones first, so that the last quarter crosses the
+// limit all at once.
+Grammar extra_words_and_four_quarters(std::size_t extra_words) {
+    Rule top(extra_words, "w");
+    top.insert(top.end(), 4, "<quarter>");
+    return {{"<sentence>", {top}}, {"<quarter>", {Rule(max_sentence_words / 4, "w")}}};
+}
+
 Grammar characters(std::size_t count) { return {{"<sentence>", {{std::string(count - 1, 'x'), "y"}}}}; }
 
 struct Bound_case {
@@ -70,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](std::size_t extra) { return one_alternative_of_words(max_pending_words + extra); },
                    max_pending_words},
         Bound_case{"sentence words", [](std::size_t extra) { return four_quarters_and(extra); },
+                   max_sentence_words},
+        Bound_case{"sentence words crossed by a whole alternative",
+                   [](std::size_t extra) { return extra_words_and_four_quarters(extra); },
                    max_sentence_words},
         Bound_case{"sentence characters",
                    [](std::size_t extra) { return characters(max_sentence_characters + extra); }, 2}),

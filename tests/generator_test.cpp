@@ -229,6 +229,61 @@ TEST(Generator, UndefinedCategoryIsAnEmptyRuleAfterTheDrawsBeforeIt) {
     }
 }
 
+// A grammar built in code may hold a category without alternatives: choosing
+// among none is nrand's error, after the draws before it, where a category the
+// grammar lacks is an empty rule.
+TEST(Generator, CategoryWithoutAlternativesIsRefusedByNrand) {
+    struct Case {
+        const char* what;
+        Grammar grammar;
+        int draws_before_failure;
+    };
+    const std::vector<Case> cases = {
+        {"the start", {{"<sentence>", {}}}, 0},
+        {"after words and choices",
+         {{"<sentence>", {{"<x>", "a", "<none>", "<x>"}}}, {"<x>", {{"x"}, {"y"}}}, {"<none>", {}}},
+         2},
+        {"after a single alternative", {{"<sentence>", {{"<none>"}}}, {"<none>", {}}}, 1},
+    };
+    for (const Case& c : cases) {
+        std::srand(4);
+        try {
+            gen_sentence(c.grammar);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const std::domain_error& e) {
+            EXPECT_STREQ(e.what(), "Argument to nrand is out of range") << c.what;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.what << ": " << e.what();
+        }
+        const int next = std::rand();
+        std::srand(4);
+        for (int i = 0; i < c.draws_before_failure; ++i) std::rand();
+        EXPECT_EQ(std::rand(), next) << c.what;
+    }
+}
+
+// A category of one alternative takes it whatever is drawn, yet draws again,
+// as nrand(1) does, when the draw is the largest value.
+TEST(Generator, OneAlternativeDrawsAgainOnTheLargestValue) {
+#if defined(__GLIBC__)
+    // The smallest generator state steps x to (x * 1103515245 + 12345) mod 2^31.
+    const unsigned before_the_largest = 230538014;
+    std::vector<char> state(8);
+    char* previous = initstate(before_the_largest, state.data(), state.size());
+    EXPECT_EQ(std::rand(), RAND_MAX) << "a state that draws the largest value first";
+    const Grammar g = {{"<sentence>", {{"<one>", "<two>"}}}, {"<one>", {{"a"}}}, {"<two>", {{"b"}, {"c"}}}};
+    initstate(before_the_largest, state.data(), state.size());
+    const Rule expected = model_sentence(g);
+    const int model_next = std::rand();
+    initstate(before_the_largest, state.data(), state.size());
+    EXPECT_EQ(gen_sentence(g), expected);
+    EXPECT_EQ(std::rand(), model_next);
+    setstate(previous);
+#else
+    GTEST_SKIP() << "needs the C library's generator state to reach the largest value";
+#endif
+}
+
 Grammar chain(int length) {
     Grammar g = {{"<sentence>", {{"<c0>"}}}};
     for (int i = 0; i < length; ++i)
