@@ -29,6 +29,14 @@ Grammar chain_of_categories(std::size_t length) {
 
 Grammar one_alternative_of_words(std::size_t words) { return {{"<sentence>", {Rule(words, "w")}}}; }
 
+// The words after <x> wait on the stack while <y> below it chooses two
+// categories, with one more of <x> left: three pending besides them.
+Grammar words_waiting_behind(std::size_t words) {
+    Rule top = {"<x>"};
+    top.insert(top.end(), words, "w");
+    return {{"<sentence>", {top}}, {"<x>", {{"<y>", "<e>"}}}, {"<y>", {{"<e>", "<e>"}}}, {"<e>", {{}}}};
+}
+
 // Four categories of a quarter each, so that no more than a quarter and four
 // words are pending at once.
 Grammar four_quarters_and(std::size_t extra_words) {
@@ -77,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         Bound_case{"pending words",
                    [](std::size_t extra) { return one_alternative_of_words(max_pending_words + extra); },
                    max_pending_words},
+        Bound_case{"pending words, some of them stacked",
+                   [](std::size_t extra) { return words_waiting_behind(max_pending_words - 3 + extra); },
+                   max_pending_words - 3},
         Bound_case{"sentence words", [](std::size_t extra) { return four_quarters_and(extra); },
                    max_sentence_words},
         Bound_case{"sentence words crossed by a whole alternative",
