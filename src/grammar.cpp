@@ -350,16 +350,17 @@ struct Blocks {
 
 constexpr std::size_t first_block_bytes = 1 << 11;
 
-// Blocks start aligned for any object; whatever is taken is a whole number of
-// grains, so that the next taken is aligned for its kind as well. Nothing taken
-// needs destroying, so the blocks are freed as bytes.
+// Blocks start aligned for any object; whatever is taken is rounded up to a
+// whole number of grains, so that the next taken is aligned for its kind as
+// well, where pointers are of four bytes too. Nothing taken needs destroying,
+// so the blocks are freed as bytes.
 constexpr std::size_t grain = 8;
 
 template <typename T>
 T* take(Blocks& b, std::size_t count) {
-    static_assert(std::is_trivially_destructible_v<T> && sizeof(T) % grain == 0 && grain % alignof(T) == 0);
+    static_assert(std::is_trivially_destructible_v<T> && grain % alignof(T) == 0);
     if (count == 0) return nullptr;  // launder needs an object where it points
-    const std::size_t bytes = count * sizeof(T);
+    const std::size_t bytes = (count * sizeof(T) + grain - 1) / grain * grain;
     if (bytes > b.room) {
         const std::size_t size =
             std::max(bytes, first_block_bytes << std::min<std::size_t>(b.blocks.size(), 10));
