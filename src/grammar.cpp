@@ -656,10 +656,18 @@ void push_copy(std::vector<std::string>& ret, const std::string& word) {
 // Appends copies of the words gathered; the sentence is allocated at its final
 // size, because growing a vector of strings word by word moves every word again
 // and again and, for long sentences, has each new block faulted in page by page.
+// A copy that fails for lack of memory takes the ones before it away again, so
+// that the caller's sentence is as it was.
 void append_words(std::vector<std::string>& ret, const Gathered& gathered) {
-    const std::size_t needed = ret.size() + gathered.size;
-    if (needed > ret.capacity()) ret.reserve(std::max(needed, 2 * ret.size()));
-    for (std::size_t i = 0; i != gathered.size; ++i) push_copy(ret, *gathered.words[i]);
+    const std::size_t before = ret.size();
+    const std::size_t needed = before + gathered.size;
+    if (needed > ret.capacity()) ret.reserve(std::max(needed, 2 * before));
+    try {
+        for (std::size_t i = 0; i != gathered.size; ++i) push_copy(ret, *gathered.words[i]);
+    } catch (...) {
+        ret.erase(ret.begin() + static_cast<std::ptrdiff_t>(before), ret.end());
+        throw;
+    }
 }
 
 }  // namespace
