@@ -364,7 +364,8 @@ T* take(Blocks& b, std::size_t count) {
     if (bytes > b.room) {
         const std::size_t size =
             std::max(bytes, first_block_bytes << std::min<std::size_t>(b.blocks.size(), 10));
-        b.blocks.emplace_back(new unsigned char[size]);
+        std::unique_ptr<unsigned char[]> block(new unsigned char[size]);  // owned before the list may grow
+        b.blocks.push_back(std::move(block));
         b.free = b.blocks.back().get();
         b.room = size;
     }
