@@ -22,7 +22,6 @@
 #include <new>
 #include <sstream>
 #include <stdexcept>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
