@@ -7,6 +7,7 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,9 @@ Opened_file open_for_reading(const char* in_datei);
 // Why a file could not be opened, for the line after "Fehler beim Oeffnen der
 // Datei": in German for the common causes, else the C library's text.
 std::string open_error_reason(int error);
+
+// Says on `os` that the file did not open, and why, in two lines.
+void say_open_failure(std::ostream& os, std::string_view in_datei, int error);
 
 // Why reading ended, and at which line (counted from 1) when it ended early.
 enum class Reading_end { end_of_file, line_too_long, read_error };

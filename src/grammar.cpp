@@ -215,6 +215,10 @@ std::string open_error_reason(int error) {
     }
 }
 
+void say_open_failure(std::ostream& os, std::string_view in_datei, int error) {
+    os << "Fehler beim Oeffnen der Datei " << in_datei << '\n' << open_error_reason(error) << '\n';
+}
+
 namespace {
 
 // What read_file found; whether it is all the file holds, so that its categories
@@ -245,8 +249,7 @@ namespace {
 Loaded_grammar read_and_list_file(const char* in_datei) {
     Opened_file file = open_for_reading(in_datei);
     if (file.error != 0) {
-        std::cerr << "Fehler beim Oeffnen der Datei " << in_datei << "\n";
-        std::cerr << open_error_reason(file.error) << "\n";
+        say_open_failure(std::cerr, in_datei, file.error);
         return {{}, false, file.error};
     }
     File_grammar read = grammar_from_file(file.in, in_datei);

@@ -456,8 +456,7 @@ Opened open_and_read(const std::string& name) {
     } else {
         Opened_file file = open_for_reading(name.c_str());
         if (file.error != 0) {
-            std::cerr << "Fehler beim Oeffnen der Datei " << name << '\n'
-                      << open_error_reason(file.error) << '\n';
+            say_open_failure(std::cerr, name, file.error);
             return {{}, 2};
         }
         opened.file = read_checked(file.in);
