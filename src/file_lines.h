@@ -3,6 +3,7 @@
 #define GRAMMAR_FILE_LINES_H
 
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <istream>
@@ -20,6 +21,16 @@
 #endif
 
 constexpr std::size_t longest_line = 255;  // what the line buffer holds before its NUL
+
+// The hash of a category's name: FNV-1a, its bits mixed at the end so that any
+// of them can place the name. The reader, the generator and the checker place
+// names by it.
+inline std::uint64_t name_hash(std::string_view name) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    h = (h ^ (h >> 33U)) * 0xff51afd7ed558ccdULL;
+    return h ^ (h >> 33U);
+}
 
 // The file opened for reading, or the C library's reason why it did not open. A
 // stream buffer that cannot be had counts as lack of memory, like a failed

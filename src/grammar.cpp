@@ -31,12 +31,6 @@ constexpr const char* empty_rule = "empty rule";
 constexpr const char* sentence_too_long = "sentence too long";
 constexpr std::size_t name_width = 12;
 
-std::uint64_t name_hash(std::string_view name) {
-    std::uint64_t h = 14695981039346656037ULL;
-    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    return h * 0x9E3779B97F4A7C15ULL;  // spreads the last bytes' effect into the high bits used
-}
-
 // The text of a line after its category's name, and the category's number.
 struct Line {
     const char* text = nullptr;

@@ -39,22 +39,6 @@ struct Finding {
     std::string text;
 };
 
-// FNV-1a, with the bits mixed down at the end.
-constexpr std::uint64_t fnv_start = 14695981039346656037ULL;
-std::uint64_t fnv_step(std::uint64_t h, char c) {
-    return (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-}
-std::uint64_t mixed(std::uint64_t h) {
-    h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdULL;
-    return h ^ (h >> 33);
-}
-
-std::uint64_t hash_of(std::string_view name) {
-    std::uint64_t h = fnv_start;
-    for (const char c : name) h = fnv_step(h, c);
-    return mixed(h);
-}
-
 // The grammar of the file and where its parts are in it.
 struct Checked_file {
     Grammar grammar;
@@ -72,7 +56,7 @@ Checked_file read_checked(std::istream& in) {
         if (number == 1) file.byte_order_mark = starts_with(line, "\xEF\xBB\xBF");
         const std::string_view name = next_word(line);
         if (name.empty()) file.blank_lines.push_back(number);
-        file.name_hashes.push_back(hash_of(name));  // a table look-up here would compete with the reader's
+        file.name_hashes.push_back(name_hash(name));  // a table look-up here would compete with the reader's
     });
     file.grammar = std::move(read.grammar);
     file.reading = read.reading;
@@ -91,7 +75,7 @@ Hash_table hash_table(const Grammar& g) {
     Hash_table table{std::vector<std::pair<std::uint64_t, std::uint32_t>>(size), true};
     std::uint32_t position = 0;
     for (const auto& [name, alternatives] : g) {
-        const std::uint64_t h = hash_of(name);
+        const std::uint64_t h = name_hash(name);
         std::size_t i = h & (size - 1);
         for (; table.slots[i].second != 0; i = (i + 1) & (size - 1))
             table.distinct &= table.slots[i].first != h;
