@@ -31,6 +31,30 @@ constexpr const char* empty_rule = "empty rule";
 constexpr const char* sentence_too_long = "sentence too long";
 constexpr std::size_t name_width = 12;
 
+// Runs of bytes handed out from blocks that are never moved or freed before the
+// whole: for the lines' texts while a file is read, and for what generation
+// resolves. Each block doubles the last, from `first` bytes up to `largest`.
+struct Blocks {
+    std::vector<std::unique_ptr<unsigned char[]>> blocks{};
+    unsigned char* free = nullptr;
+    std::size_t room = 0;  // in bytes
+};
+
+unsigned char* take_bytes(Blocks& b, std::size_t bytes, std::size_t first, std::size_t largest) {
+    if (bytes > b.room) {
+        const std::size_t doubled = std::min(first << std::min<std::size_t>(b.blocks.size(), 20), largest);
+        const std::size_t size = std::max(bytes, doubled);
+        std::unique_ptr<unsigned char[]> block(new unsigned char[size]);  // owned before the list may grow
+        b.blocks.push_back(std::move(block));
+        b.free = b.blocks.back().get();
+        b.room = size;
+    }
+    unsigned char* const taken = b.free;
+    b.free += bytes;
+    b.room -= bytes;
+    return taken;
+}
+
 // The text of a line after its category's name, and the category's number.
 struct Line {
     const char* text = nullptr;
@@ -45,30 +69,22 @@ struct Line {
 struct Lines_by_category {
     std::vector<std::string> names{};
     std::vector<Line> lines{};
-    std::vector<std::unique_ptr<char[]>> blocks{};
-    char* free_text = nullptr;  // in the last block
-    std::size_t block_room = 0;
+    Blocks texts{};
     std::vector<std::uint32_t> places = std::vector<std::uint32_t>(1024);
 };
 
 // Small grammars take a small block; each block doubles the last up to a megabyte.
 // Past about ten megabytes of text the grammar is big.
-constexpr std::size_t first_block_size = 1 << 12;
+constexpr std::size_t first_text_block = 1 << 12;
+constexpr std::size_t largest_text_block = 1 << 20;
 constexpr std::size_t blocks_of_a_big_grammar = 16;
 
 const char* keep_text(Lines_by_category& lines, std::string_view text) {
-    if (text.size() > lines.block_room) {
-        const std::size_t block_size = first_block_size << std::min<std::size_t>(lines.blocks.size(), 8);
-        const std::size_t size = std::max(block_size, text.size());
-        if (lines.blocks.size() == blocks_of_a_big_grammar) fault_in_huge_pages_from_here();
-        lines.blocks.push_back(std::make_unique<char[]>(size));
-        lines.free_text = lines.blocks.back().get();
-        lines.block_room = size;
-    }
-    char* const kept = lines.free_text;
+    if (text.size() > lines.texts.room && lines.texts.blocks.size() == blocks_of_a_big_grammar)
+        fault_in_huge_pages_from_here();
+    char* const kept =
+        reinterpret_cast<char*>(take_bytes(lines.texts, text.size(), first_text_block, largest_text_block));
     std::copy(text.begin(), text.end(), kept);
-    lines.free_text += text.size();
-    lines.block_room -= text.size();
     return kept;
 }
 
@@ -139,7 +155,7 @@ Grammar grammar_of(Lines_by_category&& lines) {
     std::sort(by_name.begin(), by_name.end(),
               [&](std::uint32_t a, std::uint32_t b) { return lines.names[a] < lines.names[b]; });
     const Sorted_lines sorted = sorted_lines(lines, by_name);
-    lines.blocks.clear();  // what is left is about to be built
+    lines.texts.blocks.clear();  // what is left is about to be built
     lines.lines.clear();
     lines.lines.shrink_to_fit();
 
@@ -333,18 +349,11 @@ struct Slot {
     Shape shape = Shape::unresolved;
 };
 
-// Items and places for alternatives, handed out from blocks that are never
-// moved or freed before the whole. Both come from the same blocks, in the order
+// Items and places for alternatives come from the same blocks, in the order
 // they are made, so that what the walk reads one after the other, such as a
-// chain of categories, lies together. Each block doubles the last, from a size
-// that suits a short sentence.
-struct Blocks {
-    std::vector<std::unique_ptr<unsigned char[]>> blocks{};
-    unsigned char* free = nullptr;
-    std::size_t room = 0;  // in bytes
-};
-
-constexpr std::size_t first_block_bytes = 1 << 11;
+// chain of categories, lies together. The first block suits a short sentence.
+constexpr std::size_t first_item_block = 1 << 11;
+constexpr std::size_t largest_item_block = 1 << 21;
 
 // Blocks start aligned for any object; whatever is taken is rounded up to a
 // whole number of grains, so that the next taken is aligned for its kind as
@@ -357,18 +366,8 @@ T* take(Blocks& b, std::size_t count) {
     static_assert(std::is_trivially_destructible_v<T> && grain % alignof(T) == 0);
     if (count == 0) return nullptr;  // launder needs an object where it points
     const std::size_t bytes = (count * sizeof(T) + grain - 1) / grain * grain;
-    if (bytes > b.room) {
-        const std::size_t size =
-            std::max(bytes, first_block_bytes << std::min<std::size_t>(b.blocks.size(), 10));
-        std::unique_ptr<unsigned char[]> block(new unsigned char[size]);  // owned before the list may grow
-        b.blocks.push_back(std::move(block));
-        b.free = b.blocks.back().get();
-        b.room = size;
-    }
-    unsigned char* const taken = b.free;
+    unsigned char* const taken = take_bytes(b, bytes, first_item_block, largest_item_block);
     for (std::size_t k = 0; k != count; ++k) new (taken + k * sizeof(T)) T();
-    b.free += bytes;
-    b.room -= bytes;
     return std::launder(reinterpret_cast<T*>(taken));
 }
 
