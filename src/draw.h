@@ -2,7 +2,9 @@
 #ifndef GRAMMAR_DRAW_H
 #define GRAMMAR_DRAW_H
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -35,61 +37,117 @@ inline int bucket_of(int value, Bucket_divisor divisor) {
 // random_r() can step; that holds for glibc, so only there is it relied upon.
 #if defined(__GLIBC__)
 
+// Draws come a batch at a time: the generator's sequence is laid out straight
+// and stepped without wrapping round its state, and the walk takes each draw
+// with one comparison. The first batch is small, since most sentences are.
+constexpr std::size_t first_draw_batch = 16;
+constexpr std::size_t largest_draw_batch = 256;
+constexpr std::size_t largest_degree = 63;  // of the C library's kinds of state
+
 // rand() takes and releases a lock for every value, which is most of what a
 // draw costs. For the draws of one sentence the C library's generator is parked
-// on a stand-in state with setstate(), its own state is stepped with random_r(),
-// which yields the same values in the same order, and setstate() then puts it
-// back where those draws left it. The stand-in, of the smallest kind, which
-// needs no warming up, must stay where it is meanwhile.
+// on a stand-in state with setstate(), its own state is stepped here with the
+// rule of random_r(), which yields the same values in the same order, and
+// setstate() then puts it back where those draws left it. The stand-in, of the
+// smallest kind, which needs no warming up, must stay where it is meanwhile.
 struct Borrowed_rand {
     random_data data{};
     alignas(std::int32_t) std::array<char, 8> stand_in{};
     char* state = nullptr;  // the C library's, as setstate() handed it over
+    std::size_t degree = 1;
+    // The state as it stood before the batch, oldest value first, followed by
+    // the values of the batch; where in the state the oldest stood. Filled
+    // before read, so not cleared.
+    std::array<std::uint32_t, largest_degree + largest_draw_batch> sequence;
+    std::size_t oldest = 0;
+    std::array<int, largest_draw_batch> draws;
+    std::size_t batch = 0;  // its draws
 };
 
-inline void borrow_rand(Borrowed_rand& b) {
+// The draws of the batch not yet taken.
+struct Draw_cursor {
+    const int* next = nullptr;
+    const int* end = nullptr;
+};
+
+// Copies the state, from its oldest value on, into the sequence, or back.
+inline void state_to_sequence(Borrowed_rand& b) {
+    const std::int32_t* const state = b.data.state;
+    const std::size_t wrapped = b.degree - b.oldest;
+    std::copy_n(state + b.oldest, wrapped, b.sequence.begin());
+    std::copy_n(state, b.oldest, b.sequence.begin() + static_cast<std::ptrdiff_t>(wrapped));
+}
+
+inline void sequence_to_state(Borrowed_rand& b, std::size_t from) {
+    std::int32_t* const state = b.data.state;
+    const std::uint32_t* const sequence = b.sequence.data() + from;
+    const std::size_t wrapped = b.degree - b.oldest;
+    std::copy_n(sequence, wrapped, state + b.oldest);
+    std::copy_n(sequence + wrapped, b.oldest, state);
+}
+
+inline Draw_cursor borrow_rand(Borrowed_rand& b) {
     initstate_r(1, b.stand_in.data(), b.stand_in.size(), &b.data);
     b.state = setstate(b.stand_in.data());  // notes in its state where the generator stood
     setstate_r(b.state, &b.data);
+    if (b.data.rand_type != 0) {
+        b.degree = static_cast<std::size_t>(b.data.rand_deg);
+        b.oldest = static_cast<std::size_t>(b.data.fptr - b.data.state);
+    }
+    state_to_sequence(b);
+    return {};
 }
 
-inline void give_back_rand(Borrowed_rand& b) {
+// The smallest kind of state is a linear congruential generator, the others
+// add the values a degree and a separation back.
+[[gnu::noinline]] inline Draw_cursor draw_next_batch(Borrowed_rand& b) {
+    std::uint32_t* const s = b.sequence.data();
+    const std::size_t deg = b.degree;
+    std::copy_n(s + b.batch, deg, s);
+    b.oldest = (b.oldest + b.batch) % deg;
+    b.batch = b.batch == 0 ? first_draw_batch : std::min(2 * b.batch, largest_draw_batch);
+    if (b.data.rand_type == 0) {
+        for (std::size_t j = 0; j != b.batch; ++j) {
+            s[j + 1] = (s[j] * 1103515245U + 12345U) & 0x7fffffffU;
+            b.draws[j] = static_cast<int>(s[j + 1]);
+        }
+    } else {
+        const auto sep = static_cast<std::size_t>(b.data.rand_sep);
+        for (std::size_t j = 0; j != b.batch; ++j) {
+            s[deg + j] = s[j] + s[deg + j - sep];
+            b.draws[j] = static_cast<int>(s[deg + j] >> 1U);
+        }
+    }
+    return {b.draws.data(), b.draws.data() + b.batch};
+}
+
+inline int draw(Borrowed_rand& b, Draw_cursor& cursor) {
+    if (cursor.next == cursor.end) cursor = draw_next_batch(b);
+    return *cursor.next++;
+}
+
+// Writes the state as the draws taken left it, and hands it back.
+inline void give_back_rand(Borrowed_rand& b, Draw_cursor cursor) {
+    const auto taken = static_cast<std::size_t>(cursor.next == nullptr ? 0 : cursor.next - b.draws.data());
+    b.oldest = (b.oldest + taken) % b.degree;
+    sequence_to_state(b, taken);
+    if (b.data.rand_type != 0) {
+        const auto sep = static_cast<std::size_t>(b.data.rand_sep);
+        b.data.fptr = b.data.state + b.oldest;
+        b.data.rptr = b.data.state + (b.oldest + b.degree - sep) % b.degree;
+    }
     setstate_r(b.stand_in.data(), &b.data);  // notes in the state where the draws left off
     setstate(b.state);
-}
-
-// random_r()'s step, done here (the fields are those of the C library's
-// random_data) so that a draw costs no call and, on a copy of the generator
-// held in a local variable, no memory: a call per draw was a tenth of a long
-// sentence's cost. The smallest kind of state is a linear congruential
-// generator, the others are additive.
-inline int draw(Borrowed_rand& b) {
-    random_data& d = b.data;
-    if (d.rand_type == 0) {
-        const std::uint32_t value =
-            (static_cast<std::uint32_t>(d.state[0]) * 1103515245U + 12345U) & 0x7fffffffU;
-        d.state[0] = static_cast<std::int32_t>(value);
-        return static_cast<int>(value);
-    }
-    const std::uint32_t sum = static_cast<std::uint32_t>(*d.fptr) + static_cast<std::uint32_t>(*d.rptr);
-    *d.fptr = static_cast<std::int32_t>(sum);
-    ++d.fptr;
-    ++d.rptr;
-    if (d.fptr >= d.end_ptr) {
-        d.fptr = d.state;
-    } else if (d.rptr >= d.end_ptr) {
-        d.rptr = d.state;
-    }
-    return static_cast<int>(sum >> 1U);
 }
 
 #else
 
 // Elsewhere rand() need not share its state with random(): every draw is its own.
 struct Borrowed_rand {};
-inline void borrow_rand(Borrowed_rand&) {}
-inline void give_back_rand(Borrowed_rand&) {}
-inline int draw(Borrowed_rand&) { return std::rand(); }
+struct Draw_cursor {};
+inline Draw_cursor borrow_rand(Borrowed_rand&) { return {}; }
+inline void give_back_rand(Borrowed_rand&, Draw_cursor) {}
+inline int draw(Borrowed_rand&, Draw_cursor&) { return std::rand(); }
 
 #endif
 

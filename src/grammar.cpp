@@ -506,14 +506,14 @@ void check_bound(std::size_t count, std::size_t bound) {
 // A category of one alternative takes it whatever is drawn, so its choice waits
 // for no draw and the walk goes on into the alternative at once; nrand(1) draws
 // again only for the largest value.
-int choose(const Item& category, Borrowed_rand& rand) {
+int choose(const Item& category, Borrowed_rand& rand, Draw_cursor& draws) {
     if (category.count == 1) {
-        while (draw(rand) == RAND_MAX) {
+        while (draw(rand, draws) == RAND_MAX) {
         }
         return 0;
     }
     int choice = 0;
-    do choice = bucket_of(draw(rand), {category.magic, category.shift});
+    do choice = bucket_of(draw(rand, draws), {category.magic, category.shift});
     while (choice >= category.count);
     return choice;
 }
@@ -588,7 +588,8 @@ void room_for(Words_reached& reached, Gathered& gathered, std::size_t more) {
 // stack at all. An alternative of plain words goes to the sentence at once; none
 // of its words draws, so the bounds are checked after all of them with the same
 // outcome.
-void expand(Resolution& r, const std::string& word, Gathered& gathered, Borrowed_rand& rand) {
+void expand(Resolution& r, const std::string& word, Gathered& gathered, Borrowed_rand& rand,
+            Draw_cursor& draws) {
     Walk_stack stack;
     // The words chosen and not yet reached: those left in the ranges on the
     // stack and in the one being walked.
@@ -617,7 +618,7 @@ void expand(Resolution& r, const std::string& word, Gathered& gathered, Borrowed
             continue;
         }
         check_bound(++expansions, max_expansions);
-        Slot& slot = item.alternatives[choose(item, rand)];
+        Slot& slot = item.alternatives[choose(item, rand, draws)];
         if (slot.shape == Shape::unresolved) resolve(r, slot);
         if (slot.shape == Shape::with_categories) {
             check_bound(pending + slot.size, max_pending_words);
@@ -672,17 +673,14 @@ void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>
     Resolution resolution{g};
     Gathered gathered;
     Borrowed_rand rand;
-    borrow_rand(rand);
-    Borrowed_rand draws = rand;  // a copy whose place in the state can stay in registers
+    Draw_cursor draws = borrow_rand(rand);
     try {
-        expand(resolution, word, gathered, draws);
+        expand(resolution, word, gathered, rand, draws);
     } catch (...) {
-        rand = draws;
-        give_back_rand(rand);
+        give_back_rand(rand, draws);
         throw;
     }
-    rand = draws;
-    give_back_rand(rand);
+    give_back_rand(rand, draws);
     append_words(ret, gathered);
 }
 

@@ -165,6 +165,29 @@ TEST(Generator, DrawsWhatRandWouldFromEveryKindOfGeneratorState) {
     }
 }
 
+// Sentences of a few up to some thousands of draws, which end anywhere within
+// the generator's state and between any two draws taken a number at a time.
+TEST(Generator, LeavesEveryKindOfGeneratorStateWhereRandWouldAfterLongSentences) {
+    const Grammar g = {
+        {"<sentence>", {Rule(7, "<run>"), Rule(100, "<run>"), Rule(300, "<run>")}},
+        {"<run>", {{"a"}, {"b", "<run>"}, {"<run>", "c"}}},
+    };
+    for (const std::size_t state_size : {8U, 32U, 64U, 128U, 256U}) {
+        std::vector<char> state(state_size);
+        for (unsigned seed = 0; seed < 40; ++seed) {
+            char* previous = initstate(seed, state.data(), state.size());
+            const Rule first = model_sentence(g);
+            const Rule second = model_sentence(g);
+            const int model_next = std::rand();
+            initstate(seed, state.data(), state.size());
+            EXPECT_EQ(gen_sentence(g), first) << state_size << " bytes, seed " << seed;
+            EXPECT_EQ(gen_sentence(g), second) << state_size << " bytes, seed " << seed;
+            EXPECT_EQ(std::rand(), model_next) << state_size << " bytes, seed " << seed;
+            setstate(previous);
+        }
+    }
+}
+
 TEST(Generator, DrawsDepthFirstLeftToRightLikeTheRecursiveModel) {
     for (unsigned seed = 0; seed < 300; ++seed) {
         std::srand(seed);
