@@ -655,12 +655,14 @@ void push_copy(std::vector<std::string>& ret, const std::string& word) {
 // and again and, for long sentences, has each new block faulted in page by page.
 // A copy that fails for lack of memory takes the ones before it away again, so
 // that the caller's sentence is as it was.
-void append_words(std::vector<std::string>& ret, const Gathered& gathered) {
+[[gnu::noinline]] void append_words(std::vector<std::string>& ret, const Gathered& gathered) {
     const std::size_t before = ret.size();
     const std::size_t needed = before + gathered.size;
     if (needed > ret.capacity()) ret.reserve(std::max(needed, 2 * before));
+    const std::string* const* const words = gathered.words.get();
+    const std::size_t size = gathered.size;  // held apart, since writing characters may change any memory
     try {
-        for (std::size_t i = 0; i != gathered.size; ++i) push_copy(ret, *gathered.words[i]);
+        for (std::size_t i = 0; i != size; ++i) push_copy(ret, *words[i]);
     } catch (...) {
         ret.erase(ret.begin() + static_cast<std::ptrdiff_t>(before), ret.end());
         throw;
