@@ -80,15 +80,19 @@ if [ -x "$bench" ]; then
         /_median"?,/ { gsub(/"/, "", $1); sub(/_median$/, "", $1); print $1, $3, $rate }'
   }
   # 24 sentences of the 21-level tree, generated and written, against the plain recursive build.
-  # Besides, what copying, writing and freeing those sentences' words alone costs.
-  medians 'BM_gen_tree$|BM_gen_tree_recursive_baseline|BM_gen_tree_strings_alone' | awk '
+  # Besides, what copying, writing and freeing those sentences' words alone costs,
+  # and what their memory alone costs.
+  medians 'BM_gen_tree$|BM_gen_tree_recursive_baseline|BM_gen_tree_strings_alone|BM_gen_tree_strings_memory' | awk '
     { t[$1] = $2 }
     END {
       ours = t["BM_gen_tree"]; plain = t["BM_gen_tree_recursive_baseline"]; strings = t["BM_gen_tree_strings_alone"];
+      memory = t["BM_gen_tree_strings_memory"];
       printf "tree grammar, 24 sentences (median of 3): program %.0f ms (%.1f ns a word), recursive build %.0f ms, ratio %.2f (target <= 0.15)\n",
              ours, ours * 1e6 / (24 * 1048576), plain, ours / plain;
       printf "  of which the words as strings alone (copied, written, freed): %.0f ms, ratio %.2f\n",
-             strings, strings / plain }'
+             strings, strings / plain;
+      printf "  of which their 32 MB a sentence written once and read twice: %.0f ms, ratio %.2f\n",
+             memory, memory / plain }'
   # Per category expanded, a chain of 20,000 walked 20 times against the tree.
   medians 'BM_gen_tree_per_category|BM_gen_chain_walked' | awk '
     { r[$1] = $3 }

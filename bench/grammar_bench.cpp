@@ -2,11 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "grammar.h"
 #include "keep_memory.h"
@@ -149,6 +151,23 @@ void BM_gen_tree_strings_alone(benchmark::State& state) {
     count_words(state, 24 * words.size() * static_cast<std::size_t>(state.iterations()));
 }
 BENCHMARK(BM_gen_tree_strings_alone)->Unit(benchmark::kMillisecond);
+
+// The floor under those strings on the machine at hand: a sentence's 32 MB of
+// them written once and read twice (by write_sentence and when freed), 24 times.
+void BM_gen_tree_strings_memory(benchmark::State& state) {
+    std::vector<char> strings((1U << 20U) * sizeof(std::string));
+    for (auto _ : state)
+        for (int i = 0; i < 24; ++i) {
+            std::memset(strings.data(), i, strings.size());
+            benchmark::ClobberMemory();
+            for (int pass = 0; pass < 2; ++pass) {
+                long sum = 0;
+                for (std::size_t k = 0; k < strings.size(); k += 64) sum += strings[k];
+                benchmark::DoNotOptimize(sum);
+            }
+        }
+}
+BENCHMARK(BM_gen_tree_strings_memory)->Unit(benchmark::kMillisecond);
 
 // Chains of categories, each rewriting to the next; the last is cat or dog.
 Grammar chain_grammar(int length) {
