@@ -103,6 +103,16 @@ struct Analysis {
 };
 Analysis analyse(const Grammar& g);
 
+// Per word, the category nearest to it by name, if one is: the same but for
+// letter case, or else the fewest edits away, at most two, the first in the
+// grammar's order among equals. A word is not near itself.
+std::vector<const std::string*> nearest_categories(const Grammar& g,
+                                                   const std::vector<const std::string*>& words);
+
+// What the line of an undefined word adds for the category nearest to it, given
+// by its name as the line shows it.
+std::string nearest_hint(bool start_category, std::string_view shown_name);
+
 // Numbers as the messages show them: one decimal, with a decimal comma; a
 // probability below 1 as a percentage that never rounds up to 100.
 std::string german(double value);

@@ -94,34 +94,44 @@ std::size_t edits_within(std::string_view a, std::string_view b, std::size_t lim
 
 namespace {
 
-// What nearest_category finds, for several words in one walk through the grammar;
-// a name found by letter case alone has 0 edits and is final.
+// Where a search for a word's nearest category stands; a name found by letter
+// case alone has 0 edits and is final.
 struct Nearest {
     const std::string* name = nullptr;
     std::size_t edits = SIZE_MAX;
 };
 
-std::vector<Nearest> nearest_categories(const Grammar& g, const std::vector<const std::string*>& words) {
+}  // namespace
+
+std::vector<const std::string*> nearest_categories(const Grammar& g,
+                                                   const std::vector<const std::string*>& words) {
     constexpr std::size_t most_edits = 2;
-    std::vector<Nearest> ret(words.size(), Nearest{nullptr, most_edits + 1});
+    std::vector<Nearest> nearest(words.size(), Nearest{nullptr, most_edits + 1});
     for (const auto& [name, alternatives] : g) {
         if (!bracketed(name)) continue;
         for (std::size_t i = 0; i < words.size(); ++i) {
             const std::string& word = *words[i];
-            if (ret[i].edits == 0 || name == word) continue;
+            if (nearest[i].edits == 0 || name == word) continue;
             const std::size_t edits =
                 equal_ignoring_case(name, word) ? 0 : edits_within(name, word, most_edits);
-            if (edits < ret[i].edits) ret[i] = {&name, edits};
+            if (edits < nearest[i].edits) nearest[i] = {&name, edits};
         }
     }
+    std::vector<const std::string*> ret(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) ret[i] = nearest[i].name;
     return ret;
 }
 
-}  // namespace
-
 std::string nearest_category(const Grammar& g, const std::string& word) {
-    const Nearest nearest = nearest_categories(g, {&word}).front();
-    return nearest.name != nullptr ? *nearest.name : std::string();
+    const std::string* const nearest = nearest_categories(g, {&word}).front();
+    return nearest != nullptr ? *nearest : std::string();
+}
+
+// The start category's name is fixed, so a near one is the misspelling.
+std::string nearest_hint(bool start_category, std::string_view shown_name) {
+    const std::string name(shown_name);
+    return start_category ? "; vielleicht ist " + name + " falsch geschrieben"
+                          : "; gemeint ist vielleicht " + name;
 }
 
 namespace {
@@ -229,16 +239,12 @@ const std::string* marked_category(const Grammar& g) {
     return to_blame ? &found->first : nullptr;
 }
 
-std::string undefined_line(const std::string& word, const Users& users, const Nearest& nearest) {
+std::string undefined_line(const std::string& word, const Users& users, const std::string* nearest) {
     std::string line = "Kategorie " + shown(word) + " ist nicht definiert (";
     if (word == start_category) line += users.count == 0 ? "Startkategorie" : "Startkategorie, ";
     if (users.count != 0) line += "benutzt in " + listed(users.first, users.count);
     line += ")";
-    // The start category's name is fixed, so a near one is the misspelling.
-    if (nearest.name != nullptr && word == start_category)
-        line += "; vielleicht ist " + shown(*nearest.name) + " falsch geschrieben";
-    else if (nearest.name != nullptr)
-        line += "; gemeint ist vielleicht " + shown(*nearest.name);
+    if (nearest != nullptr) line += nearest_hint(word == start_category, shown(*nearest));
     return line + "\n";
 }
 
@@ -276,7 +282,7 @@ std::vector<std::string> bounds_exceeded(const Grammar& g, const Category_graph&
 void explain_undefined(std::ostream& os, const Grammar& g) {
     const Undefined_words undefined = undefined_words(category_graph(g));
     const std::vector<Users> users = users_of(g, undefined.first);
-    const std::vector<Nearest> nearest = nearest_categories(g, undefined.first);
+    const std::vector<const std::string*> nearest = nearest_categories(g, undefined.first);
     for (std::size_t i = 0; i < undefined.first.size(); ++i)
         say(os, undefined_line(*undefined.first[i], users[i], nearest[i]));
     say_how_many_more(os, undefined.count);

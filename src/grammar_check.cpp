@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -155,22 +156,23 @@ void undefined_findings(const Checked_file& file, const Analysis& analysis,
     std::unordered_map<std::string_view, std::size_t> undefined_at;  // the graph's places past the defined
     for (std::size_t c = analysis.graph.defined; c < analysis.graph.names.size(); ++c)
         undefined_at.emplace(*analysis.graph.names[c], c);
+    const std::map<std::string, std::vector<std::string>> undefined = undefined_categories(file.grammar);
     // A suggestion is sought among all categories; past this many words that would
     // cost the square of a large grammar's size.
     constexpr std::size_t most_suggestions = 1000;
-    std::size_t suggested = 0;
-    for (const auto& [word, users] : undefined_categories(file.grammar)) {
+    std::vector<const std::string*> suggested_for;
+    for (auto it = undefined.begin(); it != undefined.end() && suggested_for.size() < most_suggestions; ++it)
+        suggested_for.push_back(&it->first);
+    const std::vector<const std::string*> nearest = nearest_categories(file.grammar, suggested_for);
+    std::size_t i = 0;
+    for (const auto& [word, users] : undefined) {
         const auto at = undefined_at.find(word);
         const long line = at != undefined_at.end() ? first_use[at->second] : 1;
         const bool start = word == "<sentence>";
         std::string text = (start ? "Startkategorie " : "Kategorie ") + word + " ist nicht definiert";
         if (!users.empty()) text += " (benutzt in " + joined(users) + ")";
-        const std::string nearest =
-            suggested++ < most_suggestions ? nearest_category(file.grammar, word) : std::string();
-        // The start category's name is fixed, so a near one is the misspelling.
-        if (!nearest.empty())
-            text += start ? "; vielleicht ist " + nearest + " falsch geschrieben"
-                          : "; gemeint ist vielleicht " + nearest;
+        if (i < nearest.size() && nearest[i] != nullptr) text += nearest_hint(start, *nearest[i]);
+        ++i;
         findings.push_back({line, Severity::fehler, text});
     }
 }
