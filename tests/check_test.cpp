@@ -276,6 +276,34 @@ INSTANTIATE_TEST_SUITE_P(
                    "", 0}),
     case_name);
 
+// Past the first 1000 undefined words no near name is sought, so that a large
+// grammar's errors cost no square of its size.
+TEST_F(Checker, SuggestsNearNamesForTheFirstThousandUndefinedWords) {
+    std::string text;
+    std::string defined;
+    for (int i = 0; i <= 1000; ++i) {
+        const std::string name = "<k" +
+                                 std::string(i < 10     ? "000"
+                                             : i < 100  ? "00"
+                                             : i < 1000 ? "0"
+                                                        : "") +
+                                 std::to_string(i);
+        text += "<sentence> " + name + "z>\n";
+        defined += name + "> x\n";
+    }
+    write_file(dir + "/grammatik.txt", text + defined);
+    const Outcome r = run("");
+    std::size_t hints = 0;
+    for (std::size_t at = r.out.find("gemeint ist vielleicht"); at != std::string::npos;
+         at = r.out.find("gemeint ist vielleicht", at + 1))
+        ++hints;
+    EXPECT_EQ(hints, 1000U);
+    EXPECT_NE(r.out.find("; gemeint ist vielleicht <k0999>\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Kategorie <k1000z> ist nicht definiert (benutzt in <sentence>)\n"),
+              std::string::npos);
+    EXPECT_EQ(r.status, 1);
+}
+
 TEST_F(Checker, HelpTellsTheUsage) {
     const Outcome r = run("--help");
     EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "Aufruf: grammar-check [--dot] [DATEI]\n");
