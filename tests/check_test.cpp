@@ -282,12 +282,7 @@ TEST_F(Checker, SuggestsNearNamesForTheFirstThousandUndefinedWords) {
     std::string text;
     std::string defined;
     for (int i = 0; i <= 1000; ++i) {
-        const std::string name = "<k" +
-                                 std::string(i < 10     ? "000"
-                                             : i < 100  ? "00"
-                                             : i < 1000 ? "0"
-                                                        : "") +
-                                 std::to_string(i);
+        const std::string name = "<k" + std::to_string(10'000 + i);  // of one length, so in order
         text += "<sentence> " + name + "z>\n";
         defined += name + "> x\n";
     }
@@ -298,8 +293,8 @@ TEST_F(Checker, SuggestsNearNamesForTheFirstThousandUndefinedWords) {
          at = r.out.find("gemeint ist vielleicht", at + 1))
         ++hints;
     EXPECT_EQ(hints, 1000U);
-    EXPECT_NE(r.out.find("; gemeint ist vielleicht <k0999>\n"), std::string::npos);
-    EXPECT_NE(r.out.find("Kategorie <k1000z> ist nicht definiert (benutzt in <sentence>)\n"),
+    EXPECT_NE(r.out.find("; gemeint ist vielleicht <k10999>\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Kategorie <k11000z> ist nicht definiert (benutzt in <sentence>)\n"),
               std::string::npos);
     EXPECT_EQ(r.status, 1);
 }
