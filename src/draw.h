@@ -61,7 +61,7 @@ struct Borrowed_rand {
     std::array<std::uint32_t, largest_degree + largest_draw_batch> sequence;
     std::size_t oldest = 0;
     std::array<int, largest_draw_batch> draws;
-    std::size_t batch = 0;  // its draws
+    std::size_t batch = 0;  // how many draws it holds
 };
 
 // The draws of the batch not yet taken.
