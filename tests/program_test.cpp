@@ -180,12 +180,10 @@ TEST_F(Program, RunawayGrammarsStopWithinTheirBounds) {
         EXPECT_EQ(r.out, listing) << text;
         EXPECT_EQ(r.err, "sentence too long\nKategorie <sentence> kann nie enden\n") << text;
         EXPECT_EQ(r.status, 1) << text;
-    }
 #ifndef UNDER_ADDRESS_SANITIZER  // its shadow memory would count too
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    EXPECT_LT(usage.ru_maxrss, 80L * 1024) << "KB at the peak of the largest run so far";
+        EXPECT_LT(r.peak_kb, 80L * 1024) << "KB at the peak of the run, " << text;
 #endif
+    }
 }
 
 const std::string two_hundred(200, 'w');

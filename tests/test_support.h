@@ -3,7 +3,9 @@
 #ifndef TEST_SUPPORT_H
 #define TEST_SUPPORT_H
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -59,8 +61,25 @@ struct Captured_streams {
 // What one run of the built program wrote, and how it ended.
 struct Outcome {
     std::string out, err;
-    int status = -1;  // its exit status, or 128 and the signal that ended it
+    int status = -1;   // its exit status, or 128 and the signal that ended it
+    long peak_kb = 0;  // the largest resident size of the run, in KB
 };
+
+// Runs `command` with the shell as std::system does, and tells the largest
+// resident size of the shell and what it ran.
+inline int run_shell(const std::string& command, long& peak_kb) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int wait_status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &wait_status, 0, &usage) != pid)
+        throw std::runtime_error("the shell did not run");
+    peak_kb = usage.ru_maxrss;
+    return wait_status;
+}
 
 // How the program is started: time() answers `second`; `shell` runs before it in
 // the same shell (limits, traps), `environment` and `preload` are for it alone.
@@ -80,8 +99,8 @@ inline Outcome run_program(const std::string& dir, const Launch& how = {}) {
                                 " LD_PRELOAD='" FAKE_TIME_LIBRARY " " + how.preload + "' " + how.environment +
                                 " '" GRAMMAR_BINARY "' " + how.arguments + " " + how.stdout_to +
                                 " 2> err < /dev/null";
-    const int wait_status = std::system(command.c_str());
     Outcome r;
+    const int wait_status = run_shell(command, r.peak_kb);
     r.out = read_whole_file(dir + "/out");
     r.err = read_whole_file(dir + "/err");
     r.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
