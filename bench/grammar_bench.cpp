@@ -155,7 +155,7 @@ BENCHMARK(BM_gen_tree_strings_alone)->Unit(benchmark::kMillisecond);
 // The floor under those strings on the machine at hand: a sentence's 32 MB of
 // them written once and read twice (by write_sentence and when freed), 24 times.
 void BM_gen_tree_strings_memory(benchmark::State& state) {
-    std::vector<char> strings((1U << 20U) * sizeof(std::string));
+    std::vector<char> strings(std::size_t{32} << 20U);  // 1,048,576 strings of 32 bytes
     for (auto _ : state)
         for (int i = 0; i < 24; ++i) {
             std::memset(strings.data(), i, strings.size());
