@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -671,18 +672,31 @@ void push_copy(std::vector<std::string>& ret, const std::string& word) {
 
 }  // namespace
 
+namespace {
+
+// While a call draws, the C library's generator is parked on that call's own
+// stand-in; a call from another thread meanwhile would take the stand-in for
+// the generator's state, and hand it back once the first call's stand-in is
+// gone. Calls take turns instead.
+std::mutex generator_borrowed;
+
+}  // namespace
+
 void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>& ret) {
     Resolution resolution{g};
     Gathered gathered;
-    Borrowed_rand rand;
-    Draw_cursor draws = borrow_rand(rand);
-    try {
-        expand(resolution, word, gathered, rand, draws);
-    } catch (...) {
+    {
+        const std::lock_guard<std::mutex> turn(generator_borrowed);
+        Borrowed_rand rand;
+        Draw_cursor draws = borrow_rand(rand);
+        try {
+            expand(resolution, word, gathered, rand, draws);
+        } catch (...) {
+            give_back_rand(rand, draws);
+            throw;
+        }
         give_back_rand(rand, draws);
-        throw;
     }
-    give_back_rand(rand, draws);
     append_words(ret, gathered);
 }
 

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "draw.h"
 #include "test_support.h"
@@ -186,6 +188,32 @@ TEST(Generator, LeavesEveryKindOfGeneratorStateWhereRandWouldAfterLongSentences)
             setstate(previous);
         }
     }
+}
+
+// Calls from several threads at once take turns with the C library's generator,
+// so that together they make the sentences one thread would have made one after
+// the other, and leave the generator where that thread would have.
+TEST(Generator, CallsFromSeveralThreadsTakeTurnsWithTheGenerator) {
+    constexpr int threads = 4;
+    constexpr int sentences_each = 300;
+    std::srand(5);
+    std::vector<Rule> expected;
+    for (int i = 0; i < threads * sentences_each; ++i) expected.push_back(model_sentence(nested));
+    const int model_next = std::rand();
+    std::srand(5);
+    std::vector<std::vector<Rule>> made(threads);
+    std::vector<std::thread> running;
+    for (std::vector<Rule>& mine : made)
+        running.emplace_back([&mine] {
+            for (int i = 0; i < sentences_each; ++i) mine.push_back(gen_sentence(nested));
+        });
+    for (std::thread& t : running) t.join();
+    std::vector<Rule> all;
+    for (const std::vector<Rule>& mine : made) all.insert(all.end(), mine.begin(), mine.end());
+    std::sort(all.begin(), all.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(std::rand(), model_next);
 }
 
 TEST(Generator, DrawsDepthFirstLeftToRightLikeTheRecursiveModel) {
