@@ -95,7 +95,7 @@ inline Draw_cursor borrow_rand(Borrowed_rand& b) {
         b.oldest = static_cast<std::size_t>(b.data.fptr - b.data.state);
     }
     state_to_sequence(b);
-    return {};
+    return {b.draws.data(), b.draws.data()};  // none yet: the first draw makes the first batch
 }
 
 // The smallest kind of state is a linear congruential generator, the others
@@ -128,7 +128,7 @@ inline int draw(Borrowed_rand& b, Draw_cursor& cursor) {
 
 // Writes the state as the draws taken left it, and hands it back.
 inline void give_back_rand(Borrowed_rand& b, Draw_cursor cursor) {
-    const auto taken = static_cast<std::size_t>(cursor.next == nullptr ? 0 : cursor.next - b.draws.data());
+    const auto taken = static_cast<std::size_t>(cursor.next - b.draws.data());
     b.oldest = (b.oldest + taken) % b.degree;
     sequence_to_state(b, taken);
     if (b.data.rand_type != 0) {

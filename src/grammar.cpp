@@ -670,10 +670,6 @@ void push_copy(std::vector<std::string>& ret, const std::string& word) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // While a call draws, the C library's generator is parked on that call's own
 // stand-in; a call from another thread meanwhile would take the stand-in for
 // the generator's state, and hand it back once the first call's stand-in is
