@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of reading, listing and generation on grammars that scale.
 #include <benchmark/benchmark.h>
 
@@ -10,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "generator.h"
 #include "grammar.h"
-#include "keep_memory.h"
+#include "names.h"
+#include "reader.h"
+#include "sentence_writer.h"
 
 namespace {
 
@@ -56,7 +60,7 @@ BENCHMARK(BM_read_file)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchma
 void BM_listing(benchmark::State& state) {
     const std::string& path = grammar_file(1'000'000);
     const Grammar g = quiet_read_file(path);
-    for (auto _ : state) null_stream() << g;
+    for (auto _ : state) write_listing(null_stream(), g);
     state.SetBytesProcessed(state.iterations() * static_cast<long>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_listing)->Unit(benchmark::kMillisecond);
@@ -95,14 +99,41 @@ void run_tree(benchmark::State& state, F sentence) {
     count_words(state, words);
 }
 
-// What the program does with it.
+// The 24 sentences as the program makes and writes them: the grammar resolved
+// once, the sentence's room kept from one to the next, the words written from
+// the grammar.
+struct Program_sentences {
+    explicit Program_sentences(const Grammar& g) : plan(plan_for(g, category_names(g), start)) {}
+    std::size_t next() {
+        sentence.clear();
+        generate(plan, sentence, Bounds{});
+        write_words(null_stream(), sentence);
+        return sentence.size();
+    }
+    const std::string start = "<sentence>";
+    Plan plan;
+    std::vector<const std::string*> sentence;
+};
+
 void BM_gen_tree(benchmark::State& state) {
+    const Grammar g = tree_grammar();
+    Program_sentences program(g);
+    std::srand(1);
+    std::size_t words = 0;
+    for (auto _ : state)
+        for (int i = 0; i < 24; ++i) words += program.next();
+    count_words(state, words);
+}
+
+// The same through the library's gen_sentence and write_sentence.
+void BM_gen_tree_library(benchmark::State& state) {
     run_tree(state, [](const Grammar& g) {
         const std::vector<std::string> sentence = gen_sentence(g);
         write_sentence(null_stream(), sentence);
         return sentence.size();
     });
 }
+BENCHMARK(BM_gen_tree_library)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_gen_tree)->Unit(benchmark::kMillisecond);
 
 // The straightforward way, for comparison: recursion, one map look-up per category
@@ -179,12 +210,10 @@ Grammar chain_grammar(int length) {
 
 // 24 sentences made and written as the program does, counted per category expanded.
 void run_sentences(benchmark::State& state, const Grammar& g, std::size_t categories_a_sentence) {
+    Program_sentences program(g);
     std::srand(1);
     for (auto _ : state)
-        for (int i = 0; i < 24; ++i) {
-            const std::vector<std::string> sentence = gen_sentence(g);
-            write_sentence(null_stream(), sentence);
-        }
+        for (int i = 0; i < 24; ++i) program.next();
     state.counters["categories/s"] = benchmark::Counter(static_cast<double>(categories_a_sentence) * 24,
                                                         benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -224,9 +253,7 @@ BENCHMARK(BM_gen_chain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// With the program's memory settings, for every build compared alike.
 int main(int argc, char** argv) {
-    keep_freed_memory();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The analyses of a grammar as a graph of categories and as branching processes.
 #include "analysis.h"
 
@@ -11,50 +12,9 @@
 #include <string>
 #include <utility>
 
-Index index_of(std::size_t n) {
-    if (n >= no_category) throw std::bad_alloc();
-    return static_cast<Index>(n);
-}
-
-namespace {
-
-// Linear probing in a table that always has a free slot: the slot holding the
-// entry for `word`, or the free slot where it belongs.
-std::size_t slot_of(const Category_positions& p, std::string_view word) {
-    std::size_t i = std::hash<std::string_view>{}(word) % p.slots.size();
-    while (p.slots[i] != 0 && *p.names[p.slots[i] - 1] != word) i = (i + 1) % p.slots.size();
-    return i;
-}
-
-// Built half full for the categories; past three quarters full with undefined
-// words, twice the slots, so that probes stay short.
-void add(Category_positions& p, const std::string& name, std::size_t slot) {
-    p.names.push_back(&name);
-    p.slots[slot] = index_of(p.names.size());
-    if (4 * p.names.size() < 3 * p.slots.size()) return;
-    p.slots.assign(2 * p.slots.size() + 1, 0);
-    for (Index k = 0; k < p.names.size(); ++k) p.slots[slot_of(p, *p.names[k])] = k + 1;
-}
-
-}  // namespace
-
-Category_positions positions_of(const Grammar& g) {
-    Category_positions p;
-    p.names.reserve(index_of(g.size() + g.size() / 8 + 1));  // room for a few undefined words
-    p.slots.assign(2 * g.size() + 1, 0);
-    for (const auto& category : g) add(p, category.first, slot_of(p, category.first));
-    return p;
-}
-
-Index position_of(const Category_positions& p, std::string_view word) {
-    const Index held = p.slots[slot_of(p, word)];
-    return held == 0 ? no_category : held - 1;
-}
-
 Category_graph category_graph(const Grammar& g) {
-    Category_positions p = positions_of(g);
     Category_graph graph;
-    graph.defined = index_of(g.size());
+    graph.names = names_of(g);
     std::size_t alternatives_count = 0;
     for (const auto& [name, alternatives] : g) alternatives_count += alternatives.size();
     graph.first_alternative.reserve(g.size() + 1);
@@ -70,35 +30,25 @@ Category_graph category_graph(const Grammar& g) {
                     ++plain;
                     continue;
                 }
-                const std::size_t slot = slot_of(p, w);
-                if (p.slots[slot] == 0) add(p, w, slot);  // undefined
-                graph.uses.push_back(position_of(p, w));
+                graph.uses.push_back(number_of(graph.names, w));
             }
             graph.plain_words.push_back(plain);
         }
     }
     graph.first_use.push_back(index_of(graph.uses.size()));
     graph.uses.shrink_to_fit();  // what the diagnosis takes after this counts against the grammar's size
-    graph.names = std::move(p.names);
-    graph.first_alternative.resize(graph.names.size() + 1, index_of(graph.plain_words.size()));
+    graph.first_alternative.resize(size_of(graph) + 1, index_of(graph.plain_words.size()));
     return graph;
 }
 
 Index start_of(const Category_graph& graph) {
-    constexpr std::string_view start = "<sentence>";
-    const auto defined_end = graph.names.begin() + static_cast<std::ptrdiff_t>(graph.defined);
-    const auto found =
-        std::lower_bound(graph.names.begin(), defined_end, start,
-                         [](const std::string* name, std::string_view s) { return *name < s; });
-    if (found != defined_end && **found == start) return static_cast<Index>(found - graph.names.begin());
-    return static_cast<Index>(std::find_if(defined_end, graph.names.end(),
-                                           [&](const std::string* name) { return *name == start; }) -
-                              graph.names.begin());
+    const Index start = number_of(graph.names, "<sentence>");
+    return start == no_category ? index_of(size_of(graph)) : start;
 }
 
 std::vector<bool> reachable_from(const Category_graph& graph, Index start) {
-    std::vector<bool> reached(graph.names.size(), false);
-    if (start >= graph.names.size()) return reached;
+    std::vector<bool> reached(size_of(graph), false);
+    if (start >= size_of(graph)) return reached;
     std::vector<Index> pending{start};
     reached[start] = true;
     while (!pending.empty()) {
@@ -145,7 +95,7 @@ void close_component(const Category_graph& graph, Index root, std::vector<Index>
 // thousands of categories).
 Components strong_components(const Category_graph& graph) {
     constexpr Index unvisited = UINT32_MAX;
-    const Index n = index_of(graph.names.size());
+    const Index n = index_of(size_of(graph));
     Components components;
     components.of.assign(n, 0);
     components.cyclic.assign(n, false);
@@ -210,7 +160,7 @@ bool names_categories(const Category_graph& graph, std::size_t a) {
 
 Waiting waiting_of(const Category_graph& graph) {
     Waiting w;
-    w.first_user.assign(graph.names.size() + 1, 0);
+    w.first_user.assign(size_of(graph) + 1, 0);
     std::size_t count = 0;
     for (std::size_t a = 0; a + 1 < graph.first_use.size(); ++a) count += names_categories(graph, a) ? 1 : 0;
     w.owner.reserve(index_of(count));
@@ -218,7 +168,7 @@ Waiting waiting_of(const Category_graph& graph) {
     Index end = 0;
     for (Index& first : w.first_user) first = end += first;  // for now, one past the last
     w.users.resize(end);
-    for (Index c = 0; c < graph.defined; ++c)
+    for (Index c = 0; c < graph.names.defined; ++c)
         for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
             if (!names_categories(graph, a)) continue;
             const auto number = static_cast<Index>(w.owner.size());
@@ -245,7 +195,7 @@ std::size_t plain_cost(const Category_graph& graph, Index a, const Rule& r, Meas
 // its alternatives whose categories are all settled is the cheapest of all that
 // remain.
 std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& graph, Measure measure) {
-    std::vector<std::size_t> least(graph.names.size(), never_ends);  // the best found so far
+    std::vector<std::size_t> least(size_of(graph), never_ends);  // the best found so far
     const Waiting w = waiting_of(graph);
     std::vector<std::size_t> cost(w.owner.size());
     std::vector<Index> unsettled(w.owner.size());  // categories, defined or not, not yet settled
@@ -270,7 +220,7 @@ std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& gra
     std::vector<Candidate> first;  // laid out at its size: grown by doubling it could take twice that
     first.reserve(static_cast<std::size_t>(
         std::count_if(least.begin(), least.end(), [](std::size_t cost) { return cost != never_ends; })));
-    for (Index c = 0; c < graph.defined; ++c)
+    for (Index c = 0; c < graph.names.defined; ++c)
         if (least[c] != never_ends) first.emplace_back(least[c], c);
     std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> candidates(std::greater<>(),
                                                                                       std::move(first));
@@ -639,7 +589,7 @@ void settle_component(const Category_graph& graph, const Component& component, s
 // Component by component, each after those it uses, so that what comes from
 // outside a component is known when it is settled.
 Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end) {
-    const std::size_t n = graph.names.size();
+    const std::size_t n = size_of(graph);
     const std::size_t count = components.first_member.size() - 1;
     Odds odds{std::vector<double>(n, 0.0), std::vector<bool>(n, false), std::vector<double>(n, infinite),
               std::vector<Growth>(count, Growth::shrinking), true};
@@ -669,17 +619,4 @@ std::vector<bool> can_end(const std::vector<std::size_t>& least) {
     std::vector<bool> ret(least.size());
     for (std::size_t c = 0; c < least.size(); ++c) ret[c] = least[c] != never_ends;
     return ret;
-}
-
-std::string german(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    std::string s = text;
-    std::replace(s.begin(), s.end(), '.', ',');
-    return s;
-}
-
-std::string percent_below_one(double probability) {
-    const std::string shown = german(100 * probability);
-    return (shown == "100,0" ? "ueber 99,9" : shown) + " %";
 }

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // What can be known about a grammar before generating from it: which categories
 // reach which, which lie on cycles, how surely an expansion ends and how long it is
-// on average. Categories are numbered by their position in the grammar's order.
+// on average.
 #ifndef GRAMMAR_ANALYSIS_H
 #define GRAMMAR_ANALYSIS_H
 
@@ -11,33 +12,13 @@
 #include <vector>
 
 #include "grammar.h"
+#include "names.h"
 
-// Positions, counts and offsets: 32 bits keep the tables small (the diagnosis may
-// take no more than half the memory of the grammar it explains), and a grammar of
-// four billion alternatives would not fit in memory anyway.
-using Index = std::uint32_t;
-constexpr Index no_category = UINT32_MAX;
-// n as an Index; std::bad_alloc when it does not fit.
-Index index_of(std::size_t n);
-
-// Names by position, and a table that finds a position by name: a few words per
-// name and no copy of any. Positions [0, g.size()) are the grammar's categories in
-// its order.
-struct Category_positions {
-    std::vector<const std::string*> names;
-    std::vector<Index> slots;  // position + 1; 0 when free
-};
-Category_positions positions_of(const Grammar& g);
-// no_category when `word` has no position.
-Index position_of(const Category_positions& p, std::string_view word);
-
-// The grammar as numbers, in flat arrays. Positions [0, defined) are the grammar's
-// categories in its order; after them come the bracketed words that are used but
-// never defined, which have no alternatives. Alternatives are numbered category by
-// category in the grammar's order.
+// The grammar as numbers, in flat arrays, its categories and undefined words
+// numbered by its name index; undefined words have no alternatives. Alternatives
+// are numbered category by category in the grammar's order.
 struct Category_graph {
-    std::vector<const std::string*> names;  // the grammar's names and words
-    Index defined = 0;
+    Names names;
     std::vector<Index> first_alternative;  // per category, and one past the last
     std::vector<Index> plain_words;        // per alternative: its words that are not categories
     std::vector<Index> first_use;          // per alternative, and one past the last
@@ -53,7 +34,10 @@ inline Index end_of_uses(const Category_graph& graph, std::size_t c) {
     return graph.first_use[graph.first_alternative[c + 1]];
 }
 
-// The position of "<sentence>", or graph.names.size() when it is neither defined nor used.
+// The number of categories and undefined words.
+inline std::size_t size_of(const Category_graph& graph) { return graph.names.names.size(); }
+
+// The number of "<sentence>", or size_of(graph) when it is neither defined nor used.
 Index start_of(const Category_graph& graph);
 
 // The categories that expanding `start` can meet, `start` included.
@@ -108,14 +92,5 @@ Analysis analyse(const Grammar& g);
 // grammar's order among equals. A word is not near itself.
 std::vector<const std::string*> nearest_categories(const Grammar& g,
                                                    const std::vector<const std::string*>& words);
-
-// What the line of an undefined word adds for the category nearest to it, given
-// by its name as the line shows it.
-std::string nearest_hint(bool start_category, std::string_view shown_name);
-
-// Numbers as the messages show them: one decimal, with a decimal comma; a
-// probability below 1 as a percentage that never rounds up to 100.
-std::string german(double value);
-std::string percent_below_one(double probability);
 
 #endif

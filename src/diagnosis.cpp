@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What to tell the writer of a grammar when generation fails: which categories
 // are missing, which can never finish, which are recursive, and why a sentence
 // that can finish still grew too long.
@@ -13,6 +14,8 @@
 #include "analysis.h"
 #include "bounds.h"
 #include "grammar.h"
+#include "messages.h"
+#include "names.h"
 
 std::map<std::string, std::vector<std::string>> undefined_categories(const Grammar& g) {
     std::map<std::string, std::vector<std::string>> ret;
@@ -127,44 +130,14 @@ std::string nearest_category(const Grammar& g, const std::string& word) {
     return nearest != nullptr ? *nearest : std::string();
 }
 
-// The start category's name is fixed, so a near one is the misspelling.
-std::string nearest_hint(bool start_category, std::string_view shown_name) {
-    const std::string name(shown_name);
-    return start_category ? "; vielleicht ist " + name + " falsch geschrieben"
-                          : "; gemeint ist vielleicht " + name;
-}
-
 namespace {
 
 // What is said stays short whatever the grammar: at most this many lines of one
-// kind, this many names on a line, and this many bytes of a name. With names of
-// up to 40 bytes the longest diagnosis takes under 6.4 KB, which leaves room for
-// the other messages of a run within 8 KB.
+// kind and this many names on a line, whose names messages cut to 40 bytes. The
+// longest diagnosis then takes under 6.4 KB, which leaves room for the other
+// messages of a run within 8 KB.
 constexpr std::size_t most_lines = 10;
 constexpr std::size_t most_names = 10;
-constexpr std::size_t widest_name = 40;
-
-bool continues_a_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// A name as shown: a longer one keeps its beginning and its end, where names
-// usually differ, and is cut between UTF-8 characters.
-std::string shown(std::string_view name) {
-    if (name.size() <= widest_name) return std::string(name);
-    constexpr std::size_t part = (widest_name - 3) / 2;
-    std::size_t head = part;
-    while (head > 0 && continues_a_character(name[head])) --head;
-    std::size_t tail = name.size() - part;
-    while (tail < name.size() && continues_a_character(name[tail])) ++tail;
-    return std::string(name.substr(0, head)) + "..." + std::string(name.substr(tail));
-}
-
-// Up to most_names names, then how many more there are.
-std::string listed(const std::vector<const std::string*>& names, std::size_t count) {
-    std::string ret;
-    for (const std::string* name : names) ret += (ret.empty() ? "" : ", ") + shown(*name);
-    if (count > names.size()) ret += ", und " + std::to_string(count - names.size()) + " weitere";
-    return ret;
-}
 
 // Each line is built whole, then written: if memory runs out on the way, what
 // was said so far stays whole.
@@ -172,23 +145,12 @@ void say(std::ostream& os, const std::string& line) {
     os.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
-void say_how_many_more(std::ostream& os, std::size_t count) {
-    if (count <= most_lines) return;
-    const std::size_t more = count - most_lines;
-    say(os, "und " + std::to_string(more) + (more == 1 ? " weitere Kategorie\n" : " weitere Kategorien\n"));
-}
-
 // The undefined bracketed words (with "<sentence>" when it is missing): how many
 // there are, and the first in byte-wise order.
-struct Undefined_words {
-    std::size_t count = 0;
-    std::vector<const std::string*> first;
-};
-
 const std::string start_category = "<sentence>";
 
-Undefined_words undefined_words(const Category_graph& graph) {
-    Undefined_words ret;
+Name_list undefined_words(const Category_graph& graph) {
+    Name_list ret;
     const auto meet = [&](const std::string* w) {
         ++ret.count;
         const auto at = std::lower_bound(ret.first.begin(), ret.first.end(), w,
@@ -197,15 +159,14 @@ Undefined_words undefined_words(const Category_graph& graph) {
         ret.first.insert(at, w);
         if (ret.first.size() > most_lines) ret.first.pop_back();
     };
-    if (start_of(graph) == graph.names.size()) meet(&start_category);
-    for (std::size_t c = graph.defined; c < graph.names.size(); ++c) meet(graph.names[c]);
+    if (start_of(graph) == size_of(graph)) meet(&start_category);
+    for (std::size_t c = graph.names.defined; c < size_of(graph); ++c) meet(graph.names.names[c]);
     return ret;
 }
 
 // The categories that use one undefined word: how many, and the first by name.
 struct Users {
-    std::size_t count = 0;
-    std::vector<const std::string*> first;
+    Name_list names;
     const std::string* last = nullptr;  // categories come in order, so a repeat is the last one met
 };
 
@@ -222,7 +183,7 @@ std::vector<Users> users_of(const Grammar& g, const std::vector<const std::strin
                 Users& users = ret[static_cast<std::size_t>(at - words.begin())];
                 if (users.last == &name) continue;
                 users.last = &name;
-                if (users.count++ < most_names) users.first.push_back(&name);
+                if (users.names.count++ < most_names) users.names.first.push_back(&name);
             }
     return ret;
 }
@@ -239,74 +200,47 @@ const std::string* marked_category(const Grammar& g) {
     return to_blame ? &found->first : nullptr;
 }
 
-std::string undefined_line(const std::string& word, const Users& users, const std::string* nearest) {
-    std::string line = "Kategorie " + shown(word) + " ist nicht definiert (";
-    if (word == start_category) line += users.count == 0 ? "Startkategorie" : "Startkategorie, ";
-    if (users.count != 0) line += "benutzt in " + listed(users.first, users.count);
-    line += ")";
-    if (nearest != nullptr) line += nearest_hint(word == start_category, shown(*nearest));
-    return line + "\n";
-}
-
-std::string mark_line(const std::string& name) {
-    const std::string rest = shown(std::string_view(name).substr(3));
-    return "Die Datei beginnt mit einer Byte-Order-Mark (EF BB BF); sie wurde " +
-           (rest.empty() ? std::string("ein Wort fuer sich") : "Teil des ersten Wortes " + rest) + "\n";
-}
-
-// A count in plain digits; one that reached the ceiling of the counting may be larger.
-std::string counted(std::size_t n) { return (n == never_ends - 1 ? "mindestens " : "") + std::to_string(n); }
-
 // What keeps the shortest sentence from fitting its bounds: one line for each
 // bound that even the fewest words, characters or expansions exceed.
 std::vector<std::string> bounds_exceeded(const Grammar& g, const Category_graph& graph, Index start,
                                          std::size_t words) {
     std::vector<std::string> ret;
     if (words > max_sentence_words)
-        ret.push_back("Der kuerzeste Satz aus <sentence> hat " + counted(words) + " Woerter; erlaubt sind " +
-                      std::to_string(max_sentence_words) + "\n");
+        ret.push_back(shortest_exceeds_line(Bound::words, words, max_sentence_words));
     const std::size_t characters = least_costs(g, graph, Measure::characters)[start];
     if (characters > max_sentence_characters)
-        ret.push_back("Der kuerzeste Satz aus <sentence> hat " + counted(characters) +
-                      " Zeichen in seinen Woertern; erlaubt sind " + std::to_string(max_sentence_characters) +
-                      "\n");
+        ret.push_back(shortest_exceeds_line(Bound::characters, characters, max_sentence_characters));
     const std::size_t expansions = least_costs(g, graph, Measure::expansions)[start];
     if (expansions > max_expansions)
-        ret.push_back("Jeder Satz aus <sentence> braucht " + counted(expansions) +
-                      " Ersetzungen von Kategorien; erlaubt sind " + std::to_string(max_expansions) + "\n");
+        ret.push_back(shortest_exceeds_line(Bound::expansions, expansions, max_expansions));
     return ret;
 }
 
 }  // namespace
 
 void explain_undefined(std::ostream& os, const Grammar& g) {
-    const Undefined_words undefined = undefined_words(category_graph(g));
+    const Name_list undefined = undefined_words(category_graph(g));
     const std::vector<Users> users = users_of(g, undefined.first);
     const std::vector<const std::string*> nearest = nearest_categories(g, undefined.first);
     for (std::size_t i = 0; i < undefined.first.size(); ++i)
-        say(os, undefined_line(*undefined.first[i], users[i], nearest[i]));
-    say_how_many_more(os, undefined.count);
-    if (const std::string* marked = marked_category(g)) say(os, mark_line(*marked));
+        say(os, undefined_line(*undefined.first[i], users[i].names, nearest[i]));
+    say(os, how_many_more_line(undefined.count, most_lines));
+    if (const std::string* marked = marked_category(g))
+        say(os, mark_line(std::string_view(*marked).substr(3)));
 }
 
 namespace {
-
-constexpr std::string_view all_can_end =
-    "Jede Kategorie kann enden; der Satz wurde durch Zufall oder durch Wachstum im Mittel zu lang\n";
 
 // Why a sentence whose shortest form fits still grew too long: it may end only
 // with a probability below 1, or surely but with an infinite mean length; only
 // otherwise was it chance.
 std::string odds_line(const Category_graph& graph, const Components& components,
                       const std::vector<bool>& can_end, Index start) {
-    if (start >= graph.defined) return std::string(all_can_end);
+    if (start >= graph.names.defined) return all_can_end_line();
     const Odds o = odds(graph, components, can_end);
-    if (!o.ends_surely[start])
-        return "Ein Satz aus <sentence> endet nur mit Wahrscheinlichkeit " +
-               percent_below_one(o.ends[start]) + (o.converged ? "" : " (Naeherung)") + "\n";
-    if (o.mean_words[start] == std::numeric_limits<double>::infinity())
-        return "Ein Satz aus <sentence> endet sicher, ist aber im Mittel unendlich lang\n";
-    return std::string(all_can_end);
+    if (!o.ends_surely[start]) return ends_only_with_line(o.ends[start], o.converged);
+    if (o.mean_words[start] == std::numeric_limits<double>::infinity()) return infinite_mean_line();
+    return all_can_end_line();
 }
 
 // What stops here: the categories that can never end, or the bounds that even
@@ -319,13 +253,13 @@ struct Told {
 Told tell_what_cannot_end(std::ostream& os, const Grammar& g, const Category_graph& graph, Index start) {
     const std::vector<std::size_t> least = least_costs(g, graph, Measure::words);
     std::size_t endless = 0;
-    for (Index c = 0; c < graph.defined; ++c) {
-        if (least[c] != never_ends || !bracketed(*graph.names[c])) continue;
-        if (++endless <= most_lines) say(os, "Kategorie " + shown(*graph.names[c]) + " kann nie enden\n");
+    for (Index c = 0; c < graph.names.defined; ++c) {
+        if (least[c] != never_ends || !bracketed(*graph.names.names[c])) continue;
+        if (++endless <= most_lines) say(os, cannot_end_line(*graph.names.names[c]));
     }
-    say_how_many_more(os, endless);
+    say(os, how_many_more_line(endless, most_lines));
     if (endless != 0) return {true, {}};
-    if (start < graph.defined) {
+    if (start < graph.names.defined) {
         const std::vector<std::string> exceeded = bounds_exceeded(g, graph, start, least[start]);
         for (const std::string& line : exceeded) say(os, line);
         if (!exceeded.empty()) return {true, {}};
@@ -341,11 +275,9 @@ void explain_runaway(std::ostream& os, const Grammar& g) {
     const Told told = tell_what_cannot_end(os, g, graph, start);
     if (told.stopped) return;
     const Components components = strong_components(graph);
-    std::vector<const std::string*> recursive;
-    std::size_t count = 0;
-    for (Index c = 0; c < graph.defined; ++c)
-        if (components.cyclic[c] && bracketed(*graph.names[c]) && count++ < most_names)
-            recursive.push_back(graph.names[c]);
-    say(os, odds_line(graph, components, told.can_end, start) + "Rekursive Kategorien: " +
-                (count == 0 ? std::string("keine") : listed(recursive, count)) + "\n");
+    Name_list recursive;
+    for (Index c = 0; c < graph.names.defined; ++c)
+        if (components.cyclic[c] && bracketed(*graph.names.names[c]) && recursive.count++ < most_names)
+            recursive.first.push_back(graph.names.names[c]);
+    say(os, odds_line(graph, components, told.can_end, start) + recursive_line(recursive));
 }

@@ -1,4 +1,5 @@
-// Random sentences from a small context-free grammar.
+// SPDX-License-Identifier: MIT
+// Random sentences from a small context-free grammar: the library's interface.
 #ifndef GRAMMAR_H
 #define GRAMMAR_H
 
@@ -8,7 +9,6 @@
 #include <map>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 using Rule = std::vector<std::string>;
@@ -20,10 +20,9 @@ Grammar read_file(const char* in_datei);
 std::ostream& operator<<(std::ostream& os, Grammar g);
 Grammar read_grammar(std::istream& in);
 std::vector<std::string> split(const std::string& s);
-// The first word of `rest`, which is advanced past it; empty when no word is left.
-std::string_view next_word(std::string_view& rest);
 
-// Generation
+// Generation. Draws come from rand(), one value per draw; calls from several
+// threads are safe as far as the C library's rand() is.
 std::vector<std::string> gen_sentence(const Grammar& g);
 void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>& ret);
 bool bracketed(const std::string& s);

@@ -1,18 +1,24 @@
+// SPDX-License-Identifier: MIT
 // Each bound on a sentence's work, reached exactly by a grammar that ends: at the
-// limit the sentence is made, one more and it is too long. Built with the bounds
-// divided, so that reaching them costs little.
+// limit the sentence is made, one more and it is too long. The bounds are made
+// small for the test, so that reaching them costs little.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bounds.h"
+#include "errors.h"
+#include "generator.h"
+#include "names.h"
 #include "test_support.h"
 
 namespace {
 
-static_assert(max_expansions < 1'000'000, "this build is meant to divide the bounds");
+const Bounds small{20'000, 4'000, 128'000};
 
 // A chain <sentence>, <c1>, <c2>, ... of `length` categories, the last one empty.
 Grammar chain_of_categories(std::size_t length) {
@@ -27,22 +33,11 @@ Grammar chain_of_categories(std::size_t length) {
     return g;
 }
 
-Grammar one_alternative_of_words(std::size_t words) { return {{"<sentence>", {Rule(words, "w")}}}; }
-
-// The words after <x> wait on the stack while <y> below it chooses two
-// categories, with one more of <x> left: three pending besides them.
-Grammar words_waiting_behind(std::size_t words) {
-    Rule top = {"<x>"};
-    top.insert(top.end(), words, "w");
-    return {{"<sentence>", {top}}, {"<x>", {{"<y>", "<e>"}}}, {"<y>", {{"<e>", "<e>"}}}, {"<e>", {{}}}};
-}
-
-// Four categories of a quarter each, so that no more than a quarter and four
-// words are pending at once.
+// Four categories of a quarter each, then the extra words.
 Grammar four_quarters_and(std::size_t extra_words) {
     Rule top(4, "<quarter>");
     top.insert(top.end(), extra_words, "w");
-    return {{"<sentence>", {top}}, {"<quarter>", {Rule(max_sentence_words / 4, "w")}}};
+    return {{"<sentence>", {top}}, {"<quarter>", {Rule(small.words / 4, "w")}}};
 }
 
 // The same words, the extra ones first, so that the last quarter crosses the
@@ -50,51 +45,88 @@ Grammar four_quarters_and(std::size_t extra_words) {
 Grammar extra_words_and_four_quarters(std::size_t extra_words) {
     Rule top(extra_words, "w");
     top.insert(top.end(), 4, "<quarter>");
-    return {{"<sentence>", {top}}, {"<quarter>", {Rule(max_sentence_words / 4, "w")}}};
+    return {{"<sentence>", {top}}, {"<quarter>", {Rule(small.words / 4, "w")}}};
 }
 
 Grammar characters(std::size_t count) { return {{"<sentence>", {{std::string(count - 1, 'x'), "y"}}}}; }
+
+// A sentence whose recursion stands on the left: every category waits for the
+// one before it, so each step leaves its words on the stack.
+Grammar left_chain(std::size_t length, std::size_t words_a_step) {
+    Grammar g = {{"<sentence>", {{"<c0>"}}}};
+    for (std::size_t i = 0; i < length; ++i) {
+        Rule r = {"<c" + std::to_string(i + 1) + ">"};
+        r.insert(r.end(), words_a_step, "x");
+        g["<c" + std::to_string(i) + ">"] = {r};
+    }
+    g["<c" + std::to_string(length) + ">"] = {{}};
+    return g;
+}
+
+std::size_t sentence_words(const Grammar& g) {
+    const Plan plan = plan_for(g, category_names(g), "<sentence>");
+    std::vector<const std::string*> sentence;
+    generate(plan, sentence, small);
+    return sentence.size();
+}
 
 struct Bound_case {
     const char* what;
     std::function<Grammar(std::size_t)> grammar_past_the_limit_by;
     std::size_t words_at_the_limit;
+    Bound bound;
 };
 
 void PrintTo(const Bound_case& c, std::ostream* os) { *os << c.what; }
 
-class Bound : public ::testing::TestWithParam<Bound_case> {};
+class Bounded : public ::testing::TestWithParam<Bound_case> {};
 
-TEST_P(Bound, HoldsAtTheLimitAndStopsOneBeyond) {
+TEST_P(Bounded, HoldsAtTheLimitAndStopsOneBeyond) {
     const Bound_case& c = GetParam();
     std::srand(1);
-    EXPECT_EQ(gen_sentence(c.grammar_past_the_limit_by(0)).size(), c.words_at_the_limit);
+    EXPECT_EQ(sentence_words(c.grammar_past_the_limit_by(0)), c.words_at_the_limit);
     try {
-        gen_sentence(c.grammar_past_the_limit_by(1));
+        sentence_words(c.grammar_past_the_limit_by(1));
         ADD_FAILURE() << "one more went through";
-    } catch (const std::length_error& e) {
+    } catch (const Sentence_too_long& e) {
         EXPECT_STREQ(e.what(), "sentence too long");
+        EXPECT_EQ(e.bound(), c.bound);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Bound,
-    ::testing::Values(
-        Bound_case{"categories expanded",
-                   [](std::size_t extra) { return chain_of_categories(max_expansions + extra); }, 0},
-        Bound_case{"pending words",
-                   [](std::size_t extra) { return one_alternative_of_words(max_pending_words + extra); },
-                   max_pending_words},
-        Bound_case{"pending words, some of them stacked",
-                   [](std::size_t extra) { return words_waiting_behind(max_pending_words - 3 + extra); },
-                   max_pending_words - 3},
-        Bound_case{"sentence words", [](std::size_t extra) { return four_quarters_and(extra); },
-                   max_sentence_words},
-        Bound_case{"sentence words crossed by a whole alternative",
-                   [](std::size_t extra) { return extra_words_and_four_quarters(extra); },
-                   max_sentence_words},
-        Bound_case{"sentence characters",
-                   [](std::size_t extra) { return characters(max_sentence_characters + extra); }, 2}),
+    Cases, Bounded,
+    ::testing::Values(Bound_case{"categories expanded",
+                                 [](std::size_t extra) {
+                                     return chain_of_categories(small.expansions + extra);
+                                 },
+                                 0, Bound::expansions},
+                      Bound_case{"sentence words", [](std::size_t extra) { return four_quarters_and(extra); },
+                                 small.words, Bound::words},
+                      Bound_case{"sentence words crossed by a whole alternative",
+                                 [](std::size_t extra) { return extra_words_and_four_quarters(extra); },
+                                 small.words, Bound::words},
+                      Bound_case{"sentence characters",
+                                 [](std::size_t extra) { return characters(small.characters + extra); }, 2,
+                                 Bound::characters}),
     case_name);
+
+// No bound counts what waits on the stack: with its recursion on the left or on
+// the right, a sentence within the bounds on words and expansions is made.
+TEST(Bounds, WordOrderDoesNotDecideWhetherASentenceRuns) {
+    constexpr std::size_t steps = 20'000;
+    constexpr std::size_t words_a_step = 115;
+    const Grammar left = left_chain(steps, words_a_step);
+    Grammar right = left;
+    for (auto& [name, alternatives] : right)
+        if (Rule& r = alternatives.front(); r.size() > 1) std::rotate(r.begin(), r.begin() + 1, r.end());
+    const std::vector<const Grammar*> both = {&left, &right};
+    for (const Grammar* g : both) {
+        const Plan plan = plan_for(*g, category_names(*g), "<sentence>");
+        std::vector<const std::string*> sentence;
+        generate(plan, sentence, Bounds{});
+        EXPECT_EQ(sentence.size(), steps * words_a_step);
+    }
+}
 
 }  // namespace

@@ -58,7 +58,7 @@ class Closed_forms : public ::testing::TestWithParam<Odds_case> {};
 TEST_P(Closed_forms, GiveTheProbabilityOfEndingAndTheMeanLength) {
     const Grammar g = grammar_of_text(GetParam().grammar);
     const Analysis analysis = analyse(g);
-    const Index c = position_of(positions_of(g), GetParam().category);
+    const Index c = number_of(names_of(g), GetParam().category);
     ASSERT_NE(c, no_category);
     EXPECT_NEAR(analysis.odds.ends[c], GetParam().ends, 1e-9);
     EXPECT_EQ(analysis.odds.ends_surely[c], GetParam().surely);
@@ -102,10 +102,10 @@ TEST(Analysis, ComponentsComeAfterWhatTheyUse) {
     const Grammar g = grammar_of_text("<sentence> <a> <oops>\n<a> <b>\n<b> <a>\n<b> <c>\n<c> z\n<u> <u>\n");
     const Analysis analysis = analyse(g);
     const Category_graph& graph = analysis.graph;
-    ASSERT_EQ(graph.names.size(), 6U);  // five defined, then <oops>
-    EXPECT_EQ(*graph.names[5], "<oops>");
-    EXPECT_EQ(*graph.names[analysis.start], "<sentence>");
-    for (std::size_t c = 0; c < graph.names.size(); ++c)
+    ASSERT_EQ(size_of(graph), 6U);  // five defined, then <oops>
+    EXPECT_EQ(*graph.names.names[5], "<oops>");
+    EXPECT_EQ(*graph.names.names[analysis.start], "<sentence>");
+    for (std::size_t c = 0; c < size_of(graph); ++c)
         for (std::size_t u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
             EXPECT_LE(analysis.components.of[graph.uses[u]], analysis.components.of[c]);
     // <a> <b> <c> <sentence> <u> <oops>

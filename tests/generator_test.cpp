@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generator: its draws against a recursive model, its bounds, its errors.
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "draw.h"
 #include "test_support.h"
 
 namespace {
@@ -117,41 +117,8 @@ TEST(Nrand, DrawsAgainPastTheLastWholeBucket) {
     }
 }
 
-// The quotient only grows with the value and steps up at multiples of the
-// bucket size, so agreeing at both ends of every bucket is agreeing everywhere.
-TEST(BucketDivisor, DividesLikeNrandAtBothEndsOfEveryBucket) {
-    std::vector<int> ns;
-    for (int n = 1; n <= 5000; ++n) ns.push_back(n);
-    for (int n : {65'536, 1'000'003, RAND_MAX / 4096, RAND_MAX / 1024 + 1}) ns.push_back(n);
-    for (int n : ns) {
-        const int bucket = RAND_MAX / n;
-        const Bucket_divisor divisor = bucket_divisor(n);
-        for (long first = 0; first <= RAND_MAX; first += bucket) {
-            const long last = std::min<long>(first + bucket - 1, RAND_MAX);
-            for (const long value : {first, last}) {
-                ASSERT_EQ(bucket_of(static_cast<int>(value), divisor), value / bucket)
-                    << "n " << n << " value " << value;
-            }
-        }
-    }
-}
-
-// Where the buckets are too many to visit, the largest values are where a
-// rounded multiplier would err first.
-TEST(BucketDivisor, DividesLikeNrandAtTheEndsOfTheRangeForTinyBuckets) {
-    for (int n : {RAND_MAX, RAND_MAX - 1, RAND_MAX / 2 + 1, RAND_MAX / 2, RAND_MAX / 3, RAND_MAX / 7,
-                  RAND_MAX / 64, 1 << 30, (1 << 30) - 1, 1 << 24}) {
-        const int bucket = RAND_MAX / n;
-        const Bucket_divisor divisor = bucket_divisor(n);
-        for (int i = 0; i <= 100'000; ++i) {
-            ASSERT_EQ(bucket_of(i, divisor), i / bucket) << "n " << n;
-            ASSERT_EQ(bucket_of(RAND_MAX - i, divisor), (RAND_MAX - i) / bucket) << "n " << n;
-        }
-    }
-}
-
-// Generation steps the C library's generator itself; whatever state the
-// program gave it, the draws and the state after them are rand()'s own.
+// Whatever state the program gave the C library's generator, the draws and the
+// state after them are rand()'s own.
 TEST(Generator, DrawsWhatRandWouldFromEveryKindOfGeneratorState) {
     for (const std::size_t state_size : {8U, 32U, 64U, 128U, 256U}) {
         std::vector<char> state(state_size);
@@ -190,30 +157,17 @@ TEST(Generator, LeavesEveryKindOfGeneratorStateWhereRandWouldAfterLongSentences)
     }
 }
 
-// Calls from several threads at once take turns with the C library's generator,
-// so that together they make the sentences one thread would have made one after
-// the other, and leave the generator where that thread would have.
-TEST(Generator, CallsFromSeveralThreadsTakeTurnsWithTheGenerator) {
-    constexpr int threads = 4;
-    constexpr int sentences_each = 300;
-    std::srand(5);
-    std::vector<Rule> expected;
-    for (int i = 0; i < threads * sentences_each; ++i) expected.push_back(model_sentence(nested));
-    const int model_next = std::rand();
-    std::srand(5);
-    std::vector<std::vector<Rule>> made(threads);
-    std::vector<std::thread> running;
-    for (std::vector<Rule>& mine : made)
-        running.emplace_back([&mine] {
-            for (int i = 0; i < sentences_each; ++i) mine.push_back(gen_sentence(nested));
-        });
-    for (std::thread& t : running) t.join();
-    std::vector<Rule> all;
-    for (const std::vector<Rule>& mine : made) all.insert(all.end(), mine.begin(), mine.end());
-    std::sort(all.begin(), all.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(all, expected);
-    EXPECT_EQ(std::rand(), model_next);
+// Generation keeps nothing of the C library's generator between sentences: a
+// seed that another thread sets in between decides the next sentence.
+TEST(Generator, SeedSetByAnotherThreadBetweenSentencesIsHonoured) {
+    for (unsigned k : {1U, 77U, 4096U}) {
+        std::srand(5);
+        gen_sentence(nested);
+        std::thread([k] { std::srand(k); }).join();
+        const Rule after = gen_sentence(nested);
+        std::srand(k);
+        EXPECT_EQ(after, model_sentence(nested)) << "seed " << k;
+    }
 }
 
 TEST(Generator, DrawsDepthFirstLeftToRightLikeTheRecursiveModel) {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "file_lines.h"
+#include "messages.h"
 #include "test_support.h"
 
 namespace {

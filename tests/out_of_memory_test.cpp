@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built program with its allocations made to fail, one after the other,
 // and under a limit on its address space: it must always end with a message.
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
             "an undefined category",
             "<sentence> the <noun> <verb>\n<noun> cat\n<noun> <oops>\n<verb> <sleeps_in_the_garden>\n"
             "<other> <sleeps_in_the_garden> <nuon>\n"},
-        // Ten categories to an alternative reach the bound on pending words fast.
+        // Ten categories to an alternative reach the bounds fast.
         Grammar_case{"a grammar that never ends",
                      "<sentence> a" + repeat(" <sentence>", 10) + "\n<noun> <noun> <verb>\n<verb> sleeps\n"}),
     case_name);
@@ -109,21 +110,61 @@ TEST(Out_of_memory_file, OpenThatFailsForLackOfMemorySaysSo) {
     std::filesystem::remove_all(dir);
 }
 
-// A sentence of the 19-level tree takes about 12 MB; below that memory runs out
-// on the way, above it the run is whole. Below about 5 MB the C library
-// cannot even be loaded.
-TEST(Out_of_memory_limit, LimitedAddressSpaceEndsTheRunWithItsMessage) {
-    const std::string dir = make_temp_dir();
-    std::string tree = "<sentence> <l0>\n<l18> cat\n<l18> dog\n";
-    for (int i = 0; i < 18; ++i)
+// `levels` categories, each rewriting to two of the next, the last to cat or dog:
+// 2^levels words a sentence.
+std::string tree_grammar(int levels) {
+    std::string tree = "<sentence> <l0>\n<l" + std::to_string(levels - 1) + "> cat\n<l" +
+                       std::to_string(levels - 1) + "> dog\n";
+    for (int i = 0; i + 1 < levels; ++i)
         tree += "<l" + std::to_string(i) + "> <l" + std::to_string(i + 1) + "> <l" + std::to_string(i + 1) +
                 ">\n";
-    write_file(dir + "/grammatik.txt", tree);
+    return tree;
+}
+
+struct Limited_case {
+    const char* what;
+    std::string grammar;
+    int kilobytes;
+};
+
+void PrintTo(const Limited_case& c, std::ostream* os) { *os << c.what; }
+
+class Small_address_space : public ::testing::TestWithParam<Limited_case> {};
+
+// The program owns no memory it does not use: in a small address space the run
+// is whole, byte for byte what it is without a limit.
+TEST_P(Small_address_space, RunIsWhole) {
+    const std::string dir = make_temp_dir();
+    write_file(dir + "/grammatik.txt", GetParam().grammar);
+    Launch how;
+    const Outcome normal = run_program(dir, how);
+    ASSERT_EQ(normal.status, 0);
+    how.shell = "ulimit -v " + std::to_string(GetParam().kilobytes) + " && ";
+    const Outcome r = run_program(dir, how);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, normal.out);
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Small_address_space,
+    ::testing::Values(Limited_case{"the shipped grammar in 16 MB",
+                                   read_whole_file(GRAMMAR_SOURCE_DIR "/grammatik.txt"), 16384},
+                      Limited_case{"a 19-level tree in 256 MB", tree_grammar(19), 262144}),
+    case_name);
+
+// A sentence of the 21-level tree takes about 16 MB, twice that while its room
+// doubles; below that memory runs out on the way, above it the run is whole.
+// Below about 5 MB the C library cannot even be loaded.
+TEST(Out_of_memory_limit, LimitedAddressSpaceEndsTheRunWithItsMessage) {
+    const std::string dir = make_temp_dir();
+    write_file(dir + "/grammatik.txt", tree_grammar(21));
     Launch how;
     const Outcome normal = run_program(dir, how);
     ASSERT_EQ(normal.status, 0);
     bool some_ran_out = false;
-    for (const int megabytes : {8, 12, 14, 16, 32}) {
+    for (const int megabytes : {8, 16, 24, 32, 64}) {
         how.shell = "ulimit -v " + std::to_string(megabytes * 1024) + " && ";
         const Outcome r = run_program(dir, how);
         expect_cut_short_or_whole(r, normal, how.shell);

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// The checker's findings as data (line, level, text), its report, and the DOT picture of a grammar.
+#ifndef GRAMMAR_FINDINGS_H
+#define GRAMMAR_FINDINGS_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis.h"
+#include "messages.h"
+#include "reader.h"
+
+struct Finding {
+    long line;
+    Level level;
+    std::string text;
+};
+
+// Every finding on a file read with its line categories kept, ordered by line.
+std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analysis);
+
+// The findings as grammar-check writes them, with the summary line; and whether
+// there was no Fehler.
+struct Report {
+    std::string text;
+    bool clean = true;
+};
+Report report_of(std::string_view file_name, const std::vector<Finding>& findings);
+
+// The category graph in Graphviz's DOT language.
+std::string dot_picture(const Analysis& analysis);
+
+#endif

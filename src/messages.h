@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// Every text the two programs write besides the listing and the sentences, in one place.
+#ifndef GRAMMAR_MESSAGES_H
+#define GRAMMAR_MESSAGES_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "errors.h"
+#include "file_lines.h"
+
+// A name or file name as messages show it: every byte 0x00-0x1F and 0x7F as \xHH
+// and a backslash as \\, so that no name can steer the terminal or pass for another.
+std::string escaped(std::string_view name);
+
+// Numbers as the messages show them: one decimal, with a decimal comma; a
+// probability below 1 as a percentage that never rounds up to 100.
+std::string german(double value);
+std::string percent_below_one(double probability);
+
+// Reading a file
+std::string open_error_reason(int error);
+std::string open_failure(std::string_view in_datei, int error);              // two lines
+std::string reading_cut(std::string_view in_datei, const Reading& reading);  // a line, or empty
+extern const char* const out_of_memory;
+extern const char* const write_error;
+
+// The diagnosis of a failed run. Names are cut to a readable width and escaped.
+struct Name_list {
+    std::vector<const std::string*> first;  // the names shown
+    std::size_t count = 0;                  // of all names, shown or not
+};
+std::string nearest_hint(bool start_category, std::string_view shown_name);
+std::string undefined_line(const std::string& word, const Name_list& users, const std::string* nearest);
+std::string how_many_more_line(std::size_t count, std::size_t shown);  // empty when none are left
+std::string mark_line(std::string_view name_after_mark);
+std::string cannot_end_line(const std::string& name);
+std::string shortest_exceeds_line(Bound bound, std::size_t least, std::size_t allowed);
+std::string all_can_end_line();
+std::string ends_only_with_line(double probability, bool converged);
+std::string infinite_mean_line();
+std::string recursive_line(const Name_list& recursive);
+
+// grammar-check
+extern const char* const check_usage;
+extern const char* const check_help;
+extern const char* const check_version;
+std::string unknown_option(std::string_view option);
+std::string second_file(std::string_view file);
+std::string read_error_line(std::string_view file, long line_number);
+
+enum class Level { fehler, warnung, hinweis };
+const char* level_name(Level level);
+std::string finding_line(std::string_view file, long line, Level level, std::string_view text);
+std::string findings_summary(std::size_t errors, std::size_t warnings);
+
+std::string byte_order_mark_finding();
+std::string line_too_long_finding();
+std::string blank_lines_finding(std::size_t count);
+std::string undefined_finding(const std::string& word, const std::vector<const std::string*>& users,
+                              const std::string* nearest);
+std::string unbracketed_finding(const std::string& name);
+std::string unreachable_finding(const std::string& name);
+std::string cannot_end_finding(const std::string& name);
+std::string ends_only_with_finding(double probability, bool converged);
+std::string infinite_mean_finding();
+std::string summary_finding(std::size_t categories, std::size_t alternatives, std::size_t shortest,
+                            double mean_words);
+std::string duplicate_finding(long first_line, const std::string& category);
+
+#endif

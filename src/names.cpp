@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+// Numbering a grammar's categories and the undefined words it uses, and finding a name's number.
+#include "names.h"
+
+#include <algorithm>
+#include <new>
+
+Index index_of(std::size_t n) {
+    if (n >= no_category) throw std::bad_alloc();
+    return static_cast<Index>(n);
+}
+
+namespace {
+
+// Where `name` is or belongs among `numbers`, which are ordered by their names.
+template <typename Numbers>
+auto place_of(const Names& names, const Numbers& numbers, std::string_view name) {
+    return std::lower_bound(numbers.begin(), numbers.end(), name,
+                            [&](Index number, std::string_view n) { return *names.names[number] < n; });
+}
+
+Index defined_number(const Names& names, std::string_view name) {
+    const auto begin = names.names.begin();
+    const auto end = begin + names.defined;
+    const auto at =
+        std::lower_bound(begin, end, name, [](const std::string* n, std::string_view s) { return *n < s; });
+    return at != end && **at == name ? static_cast<Index>(at - begin) : no_category;
+}
+
+Index undefined_number(const Names& names, std::string_view name) {
+    const auto at = place_of(names, names.undefined_by_name, name);
+    return at != names.undefined_by_name.end() && *names.names[*at] == name ? *at : no_category;
+}
+
+// The undefined bracketed words in the order they are used, each once per use.
+std::vector<const std::string*> undefined_uses(const Names& names, const Grammar& g) {
+    std::vector<const std::string*> uses;
+    for (const auto& [name, alternatives] : g)
+        for (const Rule& r : alternatives)
+            for (const std::string& w : r)
+                if (bracketed(w) && defined_number(names, w) == no_category) uses.push_back(&w);
+    return uses;
+}
+
+// Numbers each undefined word by its first use; sorting the uses by name, not
+// inserting them one by one into a sorted table, keeps this linear-logarithmic.
+void number_undefined(Names& names, const std::vector<const std::string*>& uses) {
+    std::vector<Index> by_name(uses.size());
+    for (Index i = 0; i < by_name.size(); ++i) by_name[i] = i;
+    std::stable_sort(by_name.begin(), by_name.end(), [&](Index a, Index b) { return *uses[a] < *uses[b]; });
+    const auto same_word = [&](Index a, Index b) { return *uses[a] == *uses[b]; };
+    by_name.erase(std::unique(by_name.begin(), by_name.end(), same_word), by_name.end());  // first uses stay
+    std::vector<Index> by_use = by_name;
+    std::sort(by_use.begin(), by_use.end());
+    for (const Index use : by_use) names.names.push_back(uses[use]);
+    names.undefined_by_name.reserve(by_name.size());
+    for (const Index use : by_name) {
+        const auto rank = std::lower_bound(by_use.begin(), by_use.end(), use) - by_use.begin();
+        names.undefined_by_name.push_back(index_of(names.defined + static_cast<std::size_t>(rank)));
+    }
+}
+
+}  // namespace
+
+Names category_names(const Grammar& g) {
+    Names names;
+    names.names.reserve(g.size());
+    for (const auto& category : g) names.names.push_back(&category.first);
+    names.defined = index_of(g.size());
+    return names;
+}
+
+Names names_of(const Grammar& g) {
+    Names names = category_names(g);
+    number_undefined(names, undefined_uses(names, g));
+    return names;
+}
+
+Index number_of(const Names& names, std::string_view name) {
+    const Index defined = defined_number(names, name);
+    return defined != no_category ? defined : undefined_number(names, name);
+}

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// The one name index: category name -> number, for the generator, the analyses, the diagnosis and the
+// checker.
+#ifndef GRAMMAR_NAMES_H
+#define GRAMMAR_NAMES_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grammar.h"
+
+// Numbers, counts and offsets of a grammar's parts: 32 bits keep the tables small,
+// and a grammar of four billion alternatives would not fit in memory anyway.
+using Index = std::uint32_t;
+constexpr Index no_category = UINT32_MAX;
+// n as an Index; std::bad_alloc when it does not fit.
+Index index_of(std::size_t n);
+
+// Numbers [0, defined) are the grammar's categories in its order; after them come
+// the bracketed words that alternatives use but no category defines, in the order
+// they are first used. Names are found by comparing them, never by a hash.
+struct Names {
+    std::vector<const std::string*> names;  // by number, pointing into the grammar
+    Index defined = 0;
+    std::vector<Index> undefined_by_name;  // the numbers past `defined`, in byte-wise order of their names
+};
+Names names_of(const Grammar& g);
+// The grammar's categories alone, without looking through its alternatives.
+Names category_names(const Grammar& g);
+
+// The number of `name`, or no_category when the grammar neither defines nor uses it.
+Index number_of(const Names& names, std::string_view name);
+
+#endif
