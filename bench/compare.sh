@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times the program side by side with the tools it is measured against:
 #  - on a generated grammar of 1,000,000 lines, against `sort` doing the same job
 #    (read every line, order by first word, write it all), and grammar-check

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time and extra heap of the diagnosis against the heap of the grammar it explains.
 #include <malloc.h>
 

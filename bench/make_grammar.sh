@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes a grammar of N lines (default 1,000,000) to standard output: 10,000
 # categories, alternatives of 1 to 6 plain words, about 28 bytes a line, and a
 # <sentence> that draws on a few of the categories. The same N gives the same file.

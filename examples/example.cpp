@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program of its own that uses the grammar library: lists a grammar and writes a sentence.
 #include <grammar.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as grammatik.txt: reading, listing, a few sentences and what is said
 // when they fail must neither crash nor misbehave, whatever the file holds.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes through read_grammar and split, checking what must always hold.
 #include <cctype>
 #include <cstdint>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian packages, made by `cpack -G DEB` in a build tree: grammar (the programs
 # and their man pages) and libgrammar-dev (the library, its header and package files).
 set(GRAMMAR_MAINTAINER "grammar maintainers <maintainers@users.noreply.c-seed-3bd3a70d.example>"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules beside the programs': the library as the CMake package grammar::grammar
 # and the pkg-config module grammar.pc, and each Debian package's copyright and changelog.
 include(CMakePackageConfigHelpers)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checker: its analyses on grammars whose odds and means have closed forms,
 // and the built program's exact findings, statuses and picture.
 #include <gtest/gtest.h>
@@ -18,17 +19,6 @@ using namespace std::string_literals;
 
 constexpr double infinite = std::numeric_limits<double>::infinity();
 const double golden = (std::sqrt(5.0) - 1) / 2;  // q = (1 + q^3) / 2, the root below 1
-
-Grammar grammar_of_text(const std::string& text) {
-    std::istringstream in(text);
-    return read_grammar(in);
-}
-
-std::string repeat(const std::string& s, int times) {
-    std::string r;
-    while (times-- > 0) r += s;
-    return r;
-}
 
 // A cycle of `length` categories <a0> .. <a(length-1)>, each ending with "x" or
 // going on with `onward` uses of the next.
@@ -204,6 +194,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "grammatik.txt:4: Fehler: Kategorie <b> kann nie enden\n"
                    "grammatik.txt:5: Warnung: Kategorie <u> wird von <sentence> aus nie erreicht\n"
                    "3 Fehler, 1 Warnung\n",
+                   "", 1},
+        // Two names whose 64-bit hashes are equal are still two names.
+        Check_case{"names of one hash", "<sentence> <RcrvuN7Z5YK>\n<OG56Zl1esZL> x\n", "",
+                   "grammatik.txt:1: Fehler: Kategorie <RcrvuN7Z5YK> ist nicht definiert (benutzt in "
+                   "<sentence>)\n"
+                   "grammatik.txt:1: Fehler: Kategorie <sentence> kann nie enden\n"
+                   "grammatik.txt:2: Warnung: Kategorie <OG56Zl1esZL> wird von <sentence> aus nie erreicht\n"
+                   "2 Fehler, 1 Warnung\n",
+                   "", 1},
+        Check_case{"control bytes in names", "<sentence> <\x1b[31mred>\n<a\\b\x7f> x\n", "",
+                   "grammatik.txt:1: Fehler: Kategorie <\\x1b[31mred> ist nicht definiert (benutzt in "
+                   "<sentence>)\n"
+                   "grammatik.txt:1: Fehler: Kategorie <sentence> kann nie enden\n"
+                   "grammatik.txt:2: Warnung: Kategorie <a\\\\b\\x7f> wird von <sentence> aus nie erreicht\n"
+                   "2 Fehler, 1 Warnung\n",
                    "", 1},
         Check_case{"no start category", "<noun> cat\n<x> <Sentence>\n", "",
                    "grammatik.txt:1: Fehler: Startkategorie <sentence> ist nicht definiert\n"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What is said after a failed generation: the culprits, their number and their lines.
 #include <gtest/gtest.h>
 
@@ -8,11 +9,6 @@
 #include "test_support.h"
 
 namespace {
-
-Grammar grammar_of_text(const std::string& text) {
-    std::istringstream in(text);
-    return read_grammar(in);
-}
 
 struct Diagnosis_case {
     const char* what;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Preloaded into the program under test: once main has begun, the allocation
  * numbered FAIL_ALLOCATION (counted from 1) fails, and with FAIL_FROM_THEN_ON set
  * every allocation after it too. The first failure creates the file FAIL_REPORT,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Preloaded into the program under test: time() answers the second given in FAKE_TIME. */
 #include <stdlib.h>
 #include <time.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file reader and the listing: the file rules, byte for byte.
 #include <gtest/gtest.h>
 
@@ -5,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "messages.h"
 #include "test_support.h"
@@ -177,6 +179,22 @@ TEST(Open_error_reason, IsGermanForTheCommonCausesElseTheCLibrarysText) {
     EXPECT_EQ(open_error_reason(EACCES), "Keine Berechtigung zum Lesen der Datei");
     EXPECT_EQ(open_error_reason(ENOMEM), "Nicht genug Speicher");
     EXPECT_EQ(open_error_reason(ELOOP), std::strerror(ELOOP));
+}
+
+// What messages show of a name: no byte that steers a terminal, and no two
+// names shown alike.
+TEST(Escaped, ShowsControlBytesAndBackslashesSoThatNoNameCanPassForAnother) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<noun>", "<noun>"},
+        {"<\x1b[31mred>", "<\\x1b[31mred>"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x1f\x7f\t\r", "\\x1f\\x7f\\x09\\x0d"},
+        {"a\\x41", "a\\\\x41"},  // a backslash and x41 is not the byte 0x41
+        {"\xc3\xbc\x80\xff", "\xc3\xbc\x80\xff"},
+    };
+    for (const auto& [name, shown] : cases) EXPECT_EQ(escaped(name), shown) << shown;
+    EXPECT_EQ(open_failure("a\nb", ENOENT),
+              "Fehler beim Oeffnen der Datei a\\x0ab\nDie Datei existiert nicht\n");
 }
 
 TEST_F(Reader, ReadErrorIsReportedLikeACut) {

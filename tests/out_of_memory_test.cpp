@@ -110,17 +110,6 @@ TEST(Out_of_memory_file, OpenThatFailsForLackOfMemorySaysSo) {
     std::filesystem::remove_all(dir);
 }
 
-// `levels` categories, each rewriting to two of the next, the last to cat or dog:
-// 2^levels words a sentence.
-std::string tree_grammar(int levels) {
-    std::string tree = "<sentence> <l0>\n<l" + std::to_string(levels - 1) + "> cat\n<l" +
-                       std::to_string(levels - 1) + "> dog\n";
-    for (int i = 0; i + 1 < levels; ++i)
-        tree += "<l" + std::to_string(i) + "> <l" + std::to_string(i + 1) + "> <l" + std::to_string(i + 1) +
-                ">\n";
-    return tree;
-}
-
 struct Limited_case {
     const char* what;
     std::string grammar;
@@ -151,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Small_address_space,
     ::testing::Values(Limited_case{"the shipped grammar in 16 MB",
                                    read_whole_file(GRAMMAR_SOURCE_DIR "/grammatik.txt"), 16384},
-                      Limited_case{"a 19-level tree in 256 MB", tree_grammar(19), 262144}),
+                      Limited_case{"a 19-level tree in 256 MB", tree_grammar_text(19), 262144}),
     case_name);
 
 // A sentence of the 21-level tree takes about 16 MB, twice that while its room
@@ -159,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Below about 5 MB the C library cannot even be loaded.
 TEST(Out_of_memory_limit, LimitedAddressSpaceEndsTheRunWithItsMessage) {
     const std::string dir = make_temp_dir();
-    write_file(dir + "/grammatik.txt", tree_grammar(21));
+    write_file(dir + "/grammatik.txt", tree_grammar_text(21));
     Launch how;
     const Outcome normal = run_program(dir, how);
     ASSERT_EQ(normal.status, 0);

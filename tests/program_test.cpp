@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built program in a scratch folder and compares every byte it writes.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -119,7 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "<sentence>\n",
                  1},
         Run_case{"runaway", "<sentence> <sentence> a\n", "<sentence>   <- <sentence> a  | \n",
-                 "sentence too long\nKategorie <sentence> kann nie enden\n", 1}),
+                 "sentence too long\nKategorie <sentence> kann nie enden\n", 1},
+        // The listing keeps the bytes; the message cannot recolour the terminal.
+        Run_case{"control bytes in a name", "<sentence> a <\x1b[31mred\\x>\n",
+                 "<sentence>   <- a <\x1b[31mred\\x>  | \n",
+                 "empty rule\nKategorie <\\x1b[31mred\\\\x> ist nicht definiert (benutzt in <sentence>)\n",
+                 1}),
     case_name);
 
 TEST_F(Program, FailureKeepsTheSentencesWrittenBeforeIt) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stream reader and the word splitter.
 #include <gtest/gtest.h>
 
@@ -38,14 +39,10 @@ TEST(Split, SeparatesAtExactlyTheBytesIsspaceReports) {
     }
 }
 
-Grammar read_text(const std::string& text) {
-    std::istringstream in(text);
-    return read_grammar(in);
-}
-
 TEST(Read_grammar, SkipsLinesWithoutWords) {
-    EXPECT_EQ(read_text("<noun> cat\n\n<noun> dog\n \t\r\n"), (Grammar{{"<noun>", {{"cat"}, {"dog"}}}}));
-    EXPECT_EQ(read_text("\n\n"), Grammar{});
+    EXPECT_EQ(grammar_of_text("<noun> cat\n\n<noun> dog\n \t\r\n"),
+              (Grammar{{"<noun>", {{"cat"}, {"dog"}}}}));
+    EXPECT_EQ(grammar_of_text("\n\n"), Grammar{});
 }
 
 TEST(Read_grammar, HasNoLineLimitAndUsesALastLineWithoutLineFeed) {
@@ -54,12 +51,12 @@ TEST(Read_grammar, HasNoLineLimitAndUsesALastLineWithoutLineFeed) {
     for (const std::string& w : long_alternative) line += " " + w;
     line += " ";
     ASSERT_EQ(line.size(), 1000U);
-    const Grammar g = read_text(line + "\n<a> last");
+    const Grammar g = grammar_of_text(line + "\n<a> last");
     EXPECT_EQ(g, (Grammar{{"<a>", {long_alternative, {"last"}}}}));
 }
 
 TEST(Read_grammar, KeepsNulAsAWordByte) {
-    EXPECT_EQ(read_text(std::string("<a> b\0c d\n", 10)),
+    EXPECT_EQ(grammar_of_text(std::string("<a> b\0c d\n", 10)),
               (Grammar{{"<a>", {{std::string("b\0c", 3), "d"}}}}));
 }
 
@@ -108,7 +105,7 @@ TEST(Readers, AgreeOnOrdinaryGrammarText) {
             Captured_streams quiet;
             from_file = read_file(path.c_str());
         }
-        ASSERT_EQ(read_text(text), from_file) << ::testing::PrintToString(text);
+        ASSERT_EQ(grammar_of_text(text), from_file) << ::testing::PrintToString(text);
     }
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }

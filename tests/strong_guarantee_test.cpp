@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Generation whose allocations are made to fail: what the caller had stays as it was.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the tests: scratch folders, files, captured streams, runs of
 // the built program and an independent recursive model of sentence generation.
 #ifndef TEST_SUPPORT_H
@@ -40,6 +41,24 @@ inline std::string repeat(const std::string& s, int times) {
     std::string r;
     while (times-- > 0) r += s;
     return r;
+}
+
+// The grammar that the stream reader makes of `text`.
+inline Grammar grammar_of_text(const std::string& text) {
+    std::istringstream in(text);
+    return read_grammar(in);
+}
+
+// The text of `levels` categories <l0> ... from "<sentence> <l0>", each rewriting
+// to two of the next, the last to cat or dog: 2^levels words a sentence.
+inline std::string tree_grammar_text(int levels) {
+    const std::string last = "<l" + std::to_string(levels - 1) + ">";
+    std::string tree = "<sentence> <l0>\n" + last + " cat\n" + last + " dog\n";
+    for (int i = 0; i + 1 < levels; ++i) {
+        const std::string next = "<l" + std::to_string(i + 1) + ">";
+        tree += "<l" + std::to_string(i) + "> " + next + " " + next + "\n";
+    }
+    return tree;
 }
 
 // Sends std::cout and std::cerr into strings for the lifetime of the object.
