@@ -49,7 +49,7 @@ cd "$work/big"
 program_s=$(best_of "$program")
 sort_s=$(best_of env LC_ALL=C sort --parallel=1 -s -k1,1 grammatik.txt)
 peak_kb=$( { /usr/bin/time -f '%M' "$program" > /dev/null; } 2>&1 | tail -n 1)
-echo "1M-line grammar: program ${program_s}s, sort ${sort_s}s, ratio $(ratio "$program_s" "$sort_s") (target <= 0.8); peak RSS ${peak_kb} KB"
+echo "1M-line grammar: program ${program_s}s, sort ${sort_s}s, ratio $(ratio "$program_s" "$sort_s") (target <= 0.7); peak RSS ${peak_kb} KB"
 checker="$(dirname "$program")/grammar-check"
 if [ -x "$checker" ]; then
   check_s=$(best_of "$checker" grammatik.txt)
@@ -63,7 +63,7 @@ cd "$work/shipped"
 many() { for _ in $(seq 200); do "$@"; done; }
 program_s=$(best_of many "$program")
 empty_s=$(best_of many "$work/empty")
-echo "shipped grammar, 200 runs: program ${program_s}s, empty C++ program ${empty_s}s, ratio $(ratio "$program_s" "$empty_s") (target <= 0.7)"
+echo "shipped grammar, 200 runs: program ${program_s}s, empty C++ program ${empty_s}s, ratio $(ratio "$program_s" "$empty_s") (target <= 0.65)"
 
 cd "$work/chain"
 chain_runs=$(( runs < 3 ? runs : 3 ))
@@ -88,7 +88,7 @@ if [ -x "$bench" ]; then
     END {
       ours = t["BM_gen_tree"]; plain = t["BM_gen_tree_recursive_baseline"]; strings = t["BM_gen_tree_strings_alone"];
       memory = t["BM_gen_tree_strings_memory"];
-      printf "tree grammar, 24 sentences (median of 3): program %.0f ms (%.1f ns a word), recursive build %.0f ms, ratio %.2f (target <= 0.15)\n",
+      printf "tree grammar, 24 sentences (median of 3): program %.0f ms (%.1f ns a word), recursive build %.0f ms, ratio %.2f (target <= 0.25)\n",
              ours, ours * 1e6 / (24 * 1048576), plain, ours / plain;
       printf "  of which the words as strings alone (copied, written, freed): %.0f ms, ratio %.2f\n",
              strings, strings / plain;

@@ -75,6 +75,8 @@ Lines sorted_lines(Lines&& lines, const std::vector<Index>& place) {
         sorted.lines[next_line[k]++] = {line.size, k};
     }
     for (Index c = 0; c < place.size(); ++c) sorted.names[place[c]] = lines.names[c];
+    std::string().swap(lines.text);  // its room is needed by the grammar
+    std::vector<Line>().swap(lines.lines);
     return sorted;
 }
 
