@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: MIT
 // grammar-check's command line: what a grammar file will do before it is run, or a picture of its categories.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -10,6 +16,14 @@
 #include "reader.h"
 
 namespace {
+
+// Whether standard output took everything; says so when it did not.
+bool output_written() {
+    std::cout.flush();
+    if (std::cout) return true;
+    std::cerr << write_error << '\n';
+    return false;
+}
 
 struct Options {
     bool dot = false;
@@ -32,10 +46,10 @@ Parsed parse(int argc, char** argv) {
             options_ended = true;
         } else if (!options_ended && arg == "--help") {
             std::cout << check_usage << check_help;
-            return {parsed.options, 0};
+            return {parsed.options, output_written() ? 0 : 2};
         } else if (!options_ended && arg == "--version") {
             std::cout << check_version;
-            return {parsed.options, 0};
+            return {parsed.options, output_written() ? 0 : 2};
         } else if (!options_ended && arg == "--dot") {
             parsed.options.dot = true;
         } else if (!options_ended && arg.size() > 1 && arg.front() == '-') {
@@ -43,6 +57,9 @@ Parsed parse(int argc, char** argv) {
             return {parsed.options, 2};
         } else if (file_given) {
             std::cerr << second_file(arg);
+            return {parsed.options, 2};
+        } else if (arg.empty()) {
+            std::cerr << empty_file_name();
             return {parsed.options, 2};
         } else {
             parsed.options.file = arg;
@@ -77,18 +94,17 @@ Opened open_and_read(const std::string& name) {
     return opened;
 }
 
-// Standard output flushed; says so and gives the status to leave with when it failed.
-bool output_written() {
-    std::cout.flush();
-    if (std::cout) return true;
-    std::cerr << write_error << '\n';
-    return false;
+// The runtime ends the program here when it has no memory even for the
+// exception that says memory ran out.
+[[noreturn]] void exception_could_not_be_made() {
+    std::fflush(stdout);
+    const std::string_view message = "Nicht genug Speicher\n";
+    const ssize_t written = write(STDERR_FILENO, message.data(), message.size());
+    static_cast<void>(written);
+    std::_Exit(2);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
+int check(int argc, char** argv) {
     const Parsed parsed = parse(argc, argv);
     if (parsed.status >= 0) return parsed.status;
     const Opened opened = open_and_read(parsed.options.file);
@@ -104,4 +120,18 @@ int main(int argc, char** argv) {
     }
     if (!output_written()) return 2;
     return clean ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    std::set_terminate(exception_could_not_be_made);
+    try {
+        return check(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cout.flush();
+        std::cerr << out_of_memory << '\n';
+        return 2;
+    }
 }

@@ -196,6 +196,11 @@ std::string second_file(std::string_view file) {
     return "grammar-check: nur eine Datei wird geprueft, nicht auch " + escaped(file) + '\n' + check_usage;
 }
 
+std::string empty_file_name() {
+    return std::string("grammar-check: der Dateiname ist leer; ohne Angabe wird grammatik.txt geprueft\n") +
+           check_usage;
+}
+
 std::string read_error_line(std::string_view file, long line_number) {
     return "Fehler beim Lesen der Datei " + escaped(file) + " in Zeile " + std::to_string(line_number) + '\n';
 }

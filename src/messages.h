@@ -49,6 +49,7 @@ extern const char* const check_help;
 extern const char* const check_version;
 std::string unknown_option(std::string_view option);
 std::string second_file(std::string_view file);
+std::string empty_file_name();
 std::string read_error_line(std::string_view file, long line_number);
 
 enum class Level { fehler, warnung, hinweis };

@@ -266,6 +266,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "Aufruf: grammar-check [--dot] [DATEI]\n",
                    2},
         Check_case{"the version", "", "--version", "grammar-check 1.0\n", "", 0},
+        Check_case{"an empty file name", "", "''", "",
+                   "grammar-check: der Dateiname ist leer; ohne Angabe wird grammatik.txt geprueft\n"
+                   "Aufruf: grammar-check [--dot] [DATEI]\n",
+                   2},
         Check_case{"the picture", "<sentence> <x> <x> <oops>\n<x> a\n<x> <x> <x> <x>\n<u> \"q\\\n", "--dot",
                    "digraph grammar {\n"
                    "  node [shape=box, fontname=\"Helvetica\"];\n"
@@ -303,6 +307,35 @@ TEST_F(Checker, SuggestsNearNamesForTheFirstThousandUndefinedWords) {
               std::string::npos);
     EXPECT_EQ(r.status, 1);
 }
+
+// Output that cannot be written is a failure, whatever was to be written.
+TEST_F(Checker, LostOutputEndsWithStatusTwo) {
+    write_file(dir + "/grammatik.txt", "<sentence> a\n");
+    for (const char* arguments : {"--help", "--version", "grammatik.txt", "--dot grammatik.txt"}) {
+        const std::string command =
+            "cd '" + dir + "' && '" GRAMMAR_CHECK_BINARY "' " + arguments + " > /dev/full 2> err < /dev/null";
+        const int wait_status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(wait_status)) << arguments;
+        EXPECT_EQ(WEXITSTATUS(wait_status), 2) << arguments;
+        EXPECT_EQ(read_whole_file(dir + "/err"), "Fehler beim Schreiben der Ausgabe\n") << arguments;
+    }
+}
+
+#ifndef UNDER_ADDRESS_SANITIZER
+// Out of memory the checker says so and ends with status 2, never by a signal.
+TEST_F(Checker, LackOfMemoryIsReported) {
+    std::string text = "<sentence> <c0>\n";
+    for (int i = 0; i < 400'000; ++i)
+        text += "<c" + std::to_string(i) + "> word <c" + std::to_string(i + 1) + ">\n";
+    write_file(dir + "/grammatik.txt", text);
+    const std::string command =
+        "cd '" + dir + "' && ulimit -v 30000 && '" GRAMMAR_CHECK_BINARY "' > out 2> err < /dev/null";
+    const int wait_status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(wait_status));
+    EXPECT_EQ(WEXITSTATUS(wait_status), 2);
+    EXPECT_EQ(read_whole_file(dir + "/err"), "Nicht genug Speicher\n");
+}
+#endif
 
 TEST_F(Checker, HelpTellsTheUsage) {
     const Outcome r = run("--help");

@@ -170,12 +170,6 @@ TEST_F(Program, AShortestSentencePastTheBoundsIsNotBlamedOnChance) {
     EXPECT_EQ(r.status, 1);
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 TEST_F(Program, RunawayGrammarsStopWithinTheirBounds) {
     const std::string twenty = "<sentence>" + repeat(" <sentence>", 20) + "\n";
     for (const std::string& text :

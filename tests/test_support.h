@@ -21,6 +21,15 @@
 
 #include "grammar.h"
 
+// AddressSanitizer's shadow memory counts against limits on memory.
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 inline std::string make_temp_dir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "grammar-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
