@@ -176,37 +176,14 @@ Report report_of(std::string_view file_name, const std::vector<Finding>& finding
 
 namespace {
 
-// The length of the UTF-8 sequence at the start of s, or 0 when it is not one.
-std::size_t utf8_length(std::string_view s) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    const std::size_t length = lead < 0x80                   ? 1
-                               : lead >= 0xC2 && lead < 0xE0 ? 2
-                               : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                             : 0;
-    if (length == 0 || length > s.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-    return length;
-}
-
-// A name as a DOT string: quotes and backslashes escaped, control bytes and bytes
-// that are not UTF-8 shown as the replacement character, so that dot reads any name.
+// A name as a DOT string: escaped as messages escape it and for XML, since
+// dot writes labels into SVG as they are; then DOT's own quote and backslash.
 std::string dot_string(std::string_view name) {
     if (name.empty()) return "\"(leerer Name)\"";
     std::string s = "\"";
-    while (!name.empty()) {
-        const std::size_t length = utf8_length(name);
-        const auto c = static_cast<unsigned char>(name.front());
-        if (length == 0 || c < 0x20 || c == 0x7F) {
-            s += "\xEF\xBF\xBD";
-        } else if (c == '"' || c == '\\') {
-            (s += '\\') += static_cast<char>(c);
-        } else {
-            s += name.substr(0, length);
-        }
-        name.remove_prefix(std::max<std::size_t>(length, 1));
+    for (const char c : escaped_for_xml(name)) {
+        if (c == '"' || c == '\\') s += '\\';
+        s += c;
     }
     return s + '"';
 }

@@ -10,19 +10,71 @@
 #include "bounds.h"
 #include "grammar.h"
 
-std::string escaped(std::string_view name) {
+namespace {
+
+void append_hex(std::string& to, char c) {
     static constexpr char hex[] = "0123456789abcdef";
+    const auto byte = static_cast<unsigned char>(c);
+    ((to += "\\x") += hex[byte >> 4U]) += hex[byte & 0xFU];
+}
+
+void append_escaped(std::string& to, char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+        append_hex(to, c);
+    } else if (c == '\\') {
+        to += "\\\\";
+    } else {
+        to += c;
+    }
+}
+
+// The length of the valid UTF-8 sequence that `s` begins with, or 0: no
+// overlong forms, no surrogates, nothing past U+10FFFF.
+std::size_t utf8_length(std::string_view s) {
+    const auto byte = [&](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0U; };
+    const unsigned lead = byte(0);
+    if (lead < 0x80) return 1;
+    const auto in = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
+    const unsigned second = byte(1);
+    std::size_t length = 0;
+    if (in(lead, 0xC2, 0xDF)) {
+        length = in(second, 0x80, 0xBF) ? 2 : 0;
+    } else if (in(lead, 0xE0, 0xEF)) {
+        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned high = lead == 0xED ? 0x9F : 0xBF;
+        length = in(second, low, high) && in(byte(2), 0x80, 0xBF) ? 3 : 0;
+    } else if (in(lead, 0xF0, 0xF4)) {
+        const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+        length = in(second, low, high) && in(byte(2), 0x80, 0xBF) && in(byte(3), 0x80, 0xBF) ? 4 : 0;
+    }
+    return length;
+}
+
+}  // namespace
+
+std::string escaped(std::string_view name) {
     std::string ret;
     ret.reserve(name.size());
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            ((ret += "\\x") += hex[byte >> 4U]) += hex[byte & 0xFU];
-        } else if (c == '\\') {
-            ret += "\\\\";
+    for (const char c : name) append_escaped(ret, c);
+    return ret;
+}
+
+std::string escaped_for_xml(std::string_view name) {
+    std::string ret;
+    ret.reserve(name.size());
+    while (!name.empty()) {
+        const std::size_t length = utf8_length(name);
+        const std::string_view character = name.substr(0, length);
+        if (length == 0 || character == "\xEF\xBF\xBE" || character == "\xEF\xBF\xBF") {
+            for (const char c : name.substr(0, std::max<std::size_t>(length, 1))) append_hex(ret, c);
+        } else if (length == 1) {
+            append_escaped(ret, name.front());
         } else {
-            ret += c;
+            ret += character;
         }
+        name.remove_prefix(std::max<std::size_t>(length, 1));
     }
     return ret;
 }

@@ -344,11 +344,16 @@ TEST_F(Checker, HelpTellsTheUsage) {
     EXPECT_EQ(r.status, 0);
 }
 
-// Names with quotes, backslashes, control bytes and bytes that are not UTF-8 must
-// still make a graph that dot reads; the shipped grammar's picture must render.
+// Names with quotes, backslashes, control bytes, bytes that are not UTF-8 and
+// characters XML cannot hold must still make a graph that dot reads and an SVG
+// that an XML reader takes; the shipped grammar's picture must render.
 TEST_F(Checker, PictureRendersWithDot) {
     if (std::system("command -v dot > /dev/null") != 0) GTEST_SKIP() << "Graphviz's dot is not installed";
-    write_file(dir + "/odd.txt", "<sentence> <a\"b> <c\\d> <\x01\xff\xc3\xa4>\n<a\"b> x\n");
+    const bool xmllint = std::system("command -v xmllint > /dev/null") == 0;
+    write_file(dir + "/odd.txt",
+               "<sentence> <a\"b> <c\\d> <\x01\xff\xc3\xa4> <\xef\xbf\xbe> <\xed\xa0\x80> <\xc0\xaf> "
+               "<\xf4\x90\x80\x80>\n"
+               "<a\"b> x\n\x7f\x1b[31m <\x0b>\n");
     std::filesystem::copy_file(GRAMMAR_SOURCE_DIR "/grammatik.txt", dir + "/grammatik.txt");
     for (const char* file : {"odd.txt", "grammatik.txt"}) {
         const std::string command = "cd '" + dir + "' && '" GRAMMAR_CHECK_BINARY "' --dot " + file +
@@ -356,6 +361,9 @@ TEST_F(Checker, PictureRendersWithDot) {
         EXPECT_EQ(std::system(command.c_str()), 0) << file;
         EXPECT_EQ(read_whole_file(dir + "/dot.err"), "") << file;
         EXPECT_NE(read_whole_file(dir + "/picture.svg").find("<svg"), std::string::npos) << file;
+        if (xmllint) {
+            EXPECT_EQ(std::system(("cd '" + dir + "' && xmllint --noout picture.svg").c_str()), 0) << file;
+        }
     }
     EXPECT_NE(read_whole_file(dir + "/picture.svg").find("&lt;noun&#45;phrase&gt;"), std::string::npos);
 }

@@ -193,6 +193,16 @@ TEST(Escaped, ShowsControlBytesAndBackslashesSoThatNoNameCanPassForAnother) {
         {"\xc3\xbc\x80\xff", "\xc3\xbc\x80\xff"},
     };
     for (const auto& [name, shown] : cases) EXPECT_EQ(escaped(name), shown) << shown;
+    // Pictures also show bytes that are not UTF-8, and what XML text cannot hold.
+    const std::pair<std::string, std::string> for_xml[] = {
+        {"<\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80>", "<\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80>"},
+        {"\xff\xc3", "\\xff\\xc3"},                             // a stray byte, a cut sequence
+        {"\xc0\xaf\xed\xa0\x80", "\\xc0\\xaf\\xed\\xa0\\x80"},  // overlong, a surrogate
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},           // past U+10FFFF
+        {"\xef\xbf\xbe\xef\xbf\xbf\xef\xbf\xbd", "\\xef\\xbf\\xbe\\xef\\xbf\\xbf\xef\xbf\xbd"},
+        {"a\\b\x1b", "a\\\\b\\x1b"},
+    };
+    for (const auto& [name, shown] : for_xml) EXPECT_EQ(escaped_for_xml(name), shown) << shown;
     EXPECT_EQ(open_failure("a\nb", ENOENT),
               "Fehler beim Oeffnen der Datei a\\x0ab\nDie Datei existiert nicht\n");
 }
