@@ -87,10 +87,4 @@ struct Analysis {
 };
 Analysis analyse(const Grammar& g);
 
-// Per word, the category nearest to it by name, if one is: the same but for
-// letter case, or else the fewest edits away, at most two, the first in the
-// grammar's order among equals. A word is not near itself.
-std::vector<const std::string*> nearest_categories(const Grammar& g,
-                                                   const std::vector<const std::string*>& words);
-
 #endif

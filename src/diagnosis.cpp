@@ -13,9 +13,11 @@
 
 #include "analysis.h"
 #include "bounds.h"
+#include "culprits.h"
 #include "grammar.h"
 #include "messages.h"
 #include "names.h"
+#include "suggestions.h"
 
 std::map<std::string, std::vector<std::string>> undefined_categories(const Grammar& g) {
     std::map<std::string, std::vector<std::string>> ret;
@@ -47,84 +49,6 @@ std::vector<std::string> recursive_categories(const Grammar& g) {
     return ret;
 }
 
-namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
-
-// Edit distance (insertions, deletions, substitutions) when it is at most
-// `limit`, else limit + 1. A common beginning and end need no edits and are
-// skipped, since names often share long ones; of the rest only a band of the
-// table around its diagonal is filled, so a comparison costs time in proportion
-// to the shorter word.
-std::size_t edits_within(std::string_view a, std::string_view b, std::size_t limit) {
-    while (!a.empty() && !b.empty() && a.front() == b.front()) {
-        a.remove_prefix(1);
-        b.remove_prefix(1);
-    }
-    while (!a.empty() && !b.empty() && a.back() == b.back()) {
-        a.remove_suffix(1);
-        b.remove_suffix(1);
-    }
-    if (a.size() > b.size()) std::swap(a, b);
-    if (b.size() - a.size() > limit) return limit + 1;
-    const std::size_t far = limit + 1;
-    std::vector<std::size_t> row(b.size() + 1, far);
-    std::vector<std::size_t> next(b.size() + 1, far);
-    for (std::size_t j = 0; j <= std::min(b.size(), limit); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        const std::size_t from = i > limit ? i - limit : 1;
-        const std::size_t to = std::min(b.size(), i + limit);
-        next[from - 1] = from == 1 ? std::min(i, far) : far;  // the cells just outside the band
-        if (to < b.size()) next[to + 1] = far;
-        std::size_t best = next[from - 1];
-        for (std::size_t j = from; j <= to; ++j) {
-            const std::size_t substitution = row[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-            next[j] = std::min({substitution, row[j] + 1, next[j - 1] + 1, far});
-            best = std::min(best, next[j]);
-        }
-        if (best > limit) return far;
-        std::swap(row, next);
-    }
-    return row[b.size()];
-}
-
-}  // namespace
-
-namespace {
-
-// Where a search for a word's nearest category stands; a name found by letter
-// case alone has 0 edits and is final.
-struct Nearest {
-    const std::string* name = nullptr;
-    std::size_t edits = SIZE_MAX;
-};
-
-}  // namespace
-
-std::vector<const std::string*> nearest_categories(const Grammar& g,
-                                                   const std::vector<const std::string*>& words) {
-    constexpr std::size_t most_edits = 2;
-    std::vector<Nearest> nearest(words.size(), Nearest{nullptr, most_edits + 1});
-    for (const auto& [name, alternatives] : g) {
-        if (!bracketed(name)) continue;
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            const std::string& word = *words[i];
-            if (nearest[i].edits == 0 || name == word) continue;
-            const std::size_t edits =
-                equal_ignoring_case(name, word) ? 0 : edits_within(name, word, most_edits);
-            if (edits < nearest[i].edits) nearest[i] = {&name, edits};
-        }
-    }
-    std::vector<const std::string*> ret(words.size());
-    for (std::size_t i = 0; i < words.size(); ++i) ret[i] = nearest[i].name;
-    return ret;
-}
-
 std::string nearest_category(const Grammar& g, const std::string& word) {
     const std::string* const nearest = nearest_categories(g, {&word}).front();
     return nearest != nullptr ? *nearest : std::string();
@@ -149,7 +73,7 @@ void say(std::ostream& os, const std::string& line) {
 // there are, and the first in byte-wise order.
 const std::string start_category = "<sentence>";
 
-Name_list undefined_words(const Category_graph& graph) {
+Name_list undefined_words(const Category_graph& graph, const std::vector<bool>& considered) {
     Name_list ret;
     const auto meet = [&](const std::string* w) {
         ++ret.count;
@@ -160,7 +84,8 @@ Name_list undefined_words(const Category_graph& graph) {
         if (ret.first.size() > most_lines) ret.first.pop_back();
     };
     if (start_of(graph) == size_of(graph)) meet(&start_category);
-    for (std::size_t c = graph.names.defined; c < size_of(graph); ++c) meet(graph.names.names[c]);
+    for (std::size_t c = graph.names.defined; c < size_of(graph); ++c)
+        if (considered[c]) meet(graph.names.names[c]);
     return ret;
 }
 
@@ -171,10 +96,13 @@ struct Users {
 };
 
 // Only the words shown are looked for, among themselves: they are undefined.
-std::vector<Users> users_of(const Grammar& g, const std::vector<const std::string*>& words) {
+std::vector<Users> users_of(const Grammar& g, const std::vector<const std::string*>& words,
+                            const std::vector<bool>& considered) {
     std::vector<Users> ret(words.size());
     const auto by_text = [](const std::string* x, const std::string& y) { return *x < y; };
-    for (const auto& [name, alternatives] : g)
+    auto is_considered = considered.begin();
+    for (const auto& [name, alternatives] : g) {
+        if (!*is_considered++) continue;
         for (const Rule& r : alternatives)
             for (const std::string& w : r) {
                 if (!bracketed(w)) continue;
@@ -185,6 +113,7 @@ std::vector<Users> users_of(const Grammar& g, const std::vector<const std::strin
                 users.last = &name;
                 if (users.names.count++ < most_names) users.names.first.push_back(&name);
             }
+    }
     return ret;
 }
 
@@ -219,8 +148,10 @@ std::vector<std::string> bounds_exceeded(const Grammar& g, const Category_graph&
 }  // namespace
 
 void explain_undefined(std::ostream& os, const Grammar& g) {
-    const Name_list undefined = undefined_words(category_graph(g));
-    const std::vector<Users> users = users_of(g, undefined.first);
+    const Category_graph graph = category_graph(g);
+    const std::vector<bool> looked_at = considered(graph, start_of(graph));
+    const Name_list undefined = undefined_words(graph, looked_at);
+    const std::vector<Users> users = users_of(g, undefined.first, looked_at);
     const std::vector<const std::string*> nearest = nearest_categories(g, undefined.first);
     for (std::size_t i = 0; i < undefined.first.size(); ++i)
         say(os, undefined_line(*undefined.first[i], users[i].names, nearest[i]));
@@ -250,12 +181,15 @@ struct Told {
     std::vector<bool> can_end;
 };
 
-Told tell_what_cannot_end(std::ostream& os, const Grammar& g, const Category_graph& graph, Index start) {
+Told tell_what_cannot_end(std::ostream& os, const Grammar& g, const Category_graph& graph, Index start,
+                          const std::vector<bool>& looked_at) {
     const std::vector<std::size_t> least = least_costs(g, graph, Measure::words);
+    const std::vector<Index> causes = undefined_causes(graph, least);
     std::size_t endless = 0;
     for (Index c = 0; c < graph.names.defined; ++c) {
-        if (least[c] != never_ends || !bracketed(*graph.names.names[c])) continue;
-        if (++endless <= most_lines) say(os, cannot_end_line(*graph.names.names[c]));
+        if (!looked_at[c] || least[c] != never_ends || !bracketed(*graph.names.names[c])) continue;
+        const std::string* cause = causes[c] == no_category ? nullptr : graph.names.names[causes[c]];
+        if (++endless <= most_lines) say(os, cannot_end_line(*graph.names.names[c], cause));
     }
     say(os, how_many_more_line(endless, most_lines));
     if (endless != 0) return {true, {}};
@@ -272,12 +206,14 @@ Told tell_what_cannot_end(std::ostream& os, const Grammar& g, const Category_gra
 void explain_runaway(std::ostream& os, const Grammar& g) {
     const Category_graph graph = category_graph(g);
     const Index start = start_of(graph);
-    const Told told = tell_what_cannot_end(os, g, graph, start);
+    const std::vector<bool> looked_at = considered(graph, start);
+    const Told told = tell_what_cannot_end(os, g, graph, start, looked_at);
     if (told.stopped) return;
     const Components components = strong_components(graph);
     Name_list recursive;
     for (Index c = 0; c < graph.names.defined; ++c)
-        if (components.cyclic[c] && bracketed(*graph.names.names[c]) && recursive.count++ < most_names)
+        if (looked_at[c] && components.cyclic[c] && bracketed(*graph.names.names[c]) &&
+            recursive.count++ < most_names)
             recursive.first.push_back(graph.names.names[c]);
     say(os, odds_line(graph, components, told.can_end, start) + recursive_line(recursive));
 }

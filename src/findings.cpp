@@ -6,6 +6,9 @@
 #include <cmath>
 #include <numeric>
 
+#include "culprits.h"
+#include "suggestions.h"
+
 namespace {
 
 // The line of each alternative, numbered as in the category graph: the lines of
@@ -21,21 +24,11 @@ std::vector<long> lines_of_alternatives(const File_grammar& file, const Names& n
     return lines;
 }
 
-// Per category: the line of its first use, or 0 where it is never used.
-std::vector<long> first_use_lines(const Category_graph& graph, const std::vector<long>& line_of) {
-    std::vector<long> first(size_of(graph), 0);
-    for (std::size_t a = 0; a + 1 < graph.first_use.size(); ++a)
-        for (std::size_t u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
-            long& line = first[graph.uses[u]];
-            if (line == 0 || line_of[a] < line) line = line_of[a];
-        }
-    return first;
-}
-
 struct Checked {
     const File_grammar& file;
     const Analysis& analysis;
-    std::vector<long> line_of;  // per alternative
+    std::vector<long> line_of;     // per alternative
+    std::vector<bool> considered;  // per category and undefined word
     std::vector<Finding> findings;
 };
 
@@ -52,46 +45,120 @@ void reading_findings(Checked& c) {
     if (blank != 0) c.findings.push_back({first_blank, Level::hinweis, blank_lines_finding(blank)});
 }
 
-void undefined_findings(Checked& c) {
-    const Grammar& g = c.file.grammar;
-    const Category_graph& graph = c.analysis.graph;
-    const std::vector<long> first_use = first_use_lines(graph, c.line_of);
-    const std::map<std::string, std::vector<std::string>> undefined = undefined_categories(g);
-    // A suggestion is sought among all categories; past this many words that would
-    // cost the square of a large grammar's size.
-    constexpr std::size_t most_suggestions = 1000;
-    std::vector<const std::string*> suggested_for;
-    for (auto it = undefined.begin(); it != undefined.end() && suggested_for.size() < most_suggestions; ++it)
-        suggested_for.push_back(&it->first);
-    const std::vector<const std::string*> nearest = nearest_categories(g, suggested_for);
-    std::size_t i = 0;
-    std::vector<const std::string*> users;
-    for (const auto& [word, user_names] : undefined) {
-        const Index number = number_of(graph.names, word);
-        const long line = number != no_category ? first_use[number] : 1;
-        users.clear();
-        for (const std::string& user : user_names) users.push_back(&user);
-        const std::string* near = i < nearest.size() ? nearest[i] : nullptr;
-        ++i;
-        c.findings.push_back({line, Level::fehler, undefined_finding(word, users, near)});
+// What is said stays bounded whatever the grammar: at most this many findings
+// of one kind, then one that counts the rest, and this many names in a list.
+constexpr std::size_t most_of_a_kind = 100;
+constexpr std::size_t most_names = 10;
+
+// Adds the findings of one kind, in the order of their lines, up to the bound.
+void add_bounded(Checked& c, std::vector<Finding>&& kind) {
+    std::stable_sort(kind.begin(), kind.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    if (kind.size() > most_of_a_kind) {
+        const long line = kind[most_of_a_kind].line;
+        const std::size_t more = kind.size() - most_of_a_kind;
+        kind.resize(most_of_a_kind);
+        kind.push_back({line, Level::hinweis, more_findings(more)});
     }
+    c.findings.insert(c.findings.end(), std::make_move_iterator(kind.begin()),
+                      std::make_move_iterator(kind.end()));
+}
+
+Name_list names_of_users(const Category_graph& graph, const std::vector<Index>& users) {
+    Name_list list;
+    list.count = users.size();
+    for (std::size_t k = 0; k < users.size() && k < most_names; ++k)
+        list.first.push_back(graph.names.names[users[k]]);
+    return list;
+}
+
+// The earliest line at which one of `users` uses `word`.
+long first_use_line(const Checked& c, const std::vector<Index>& users, Index word) {
+    const Category_graph& graph = c.analysis.graph;
+    long first = 0;
+    for (const Index user : users)
+        for (Index a = graph.first_alternative[user]; a != graph.first_alternative[user + 1]; ++a)
+            for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k)
+                if (graph.uses[k] == word && (first == 0 || c.line_of[a] < first)) first = c.line_of[a];
+    return first;
+}
+
+// An undefined word to be told of, with the categories considered that use it.
+struct Undefined {
+    long line;
+    const std::string* word;
+    Name_list users;
+};
+
+void undefined_findings(Checked& c) {
+    const Category_graph& graph = c.analysis.graph;
+    std::vector<Undefined> told;
+    for (const Undefined_use& use : undefined_uses(graph, c.considered))
+        told.push_back({first_use_line(c, use.users, use.word), graph.names.names[use.word],
+                        names_of_users(graph, use.users)});
+    static const std::string start = "<sentence>";
+    if (c.analysis.start >= graph.names.defined && number_of(graph.names, start) == no_category)
+        told.insert(told.begin(), {1, &start, {}});  // missing and unused
+    std::stable_sort(told.begin(), told.end(), [](const Undefined& a, const Undefined& b) { return a.line < b.line; });
+    // Near names are sought only for the words told of: each search is a walk through all categories.
+    std::vector<const std::string*> words;
+    for (std::size_t i = 0; i < told.size() && i < most_of_a_kind; ++i) words.push_back(told[i].word);
+    const std::vector<const std::string*> nearest = nearest_categories(c.file.grammar, words);
+    std::vector<Finding> kind;
+    for (std::size_t i = 0; i < told.size(); ++i)
+        kind.push_back({told[i].line, Level::fehler,
+                        undefined_finding(*told[i].word, told[i].users, i < nearest.size() ? nearest[i] : nullptr)});
+    add_bounded(c, std::move(kind));
+}
+
+// Per unreachable category, an undefined word so near its name that the one
+// may be meant for the other.
+std::vector<const std::string*> used_near(const Checked& c) {
+    const Category_graph& graph = c.analysis.graph;
+    std::vector<const std::string*> undefined;
+    for (const Undefined_use& use : undefined_uses(graph, c.considered))
+        undefined.push_back(graph.names.names[use.word]);
+    std::vector<const std::string*> near(graph.names.defined, nullptr);
+    constexpr std::size_t most_compared = 1000;
+    undefined.resize(std::min(undefined.size(), most_compared));
+    std::size_t compared = 0;
+    for (Index k = 0; k < graph.names.defined && compared < most_compared; ++k) {
+        const std::string& name = *graph.names.names[k];
+        if (c.analysis.reachable[k] || !bracketed(name)) continue;
+        ++compared;
+        for (const std::string* word : undefined)
+            if (near_enough(*word, name)) {
+                near[k] = word;
+                break;
+            }
+    }
+    return near;
 }
 
 void category_findings(Checked& c) {
     const Category_graph& graph = c.analysis.graph;
     const bool has_start = c.analysis.start < graph.names.defined;
+    const std::vector<Index> causes = undefined_causes(graph, c.analysis.least);
+    const std::vector<const std::string*> near = has_start ? used_near(c) : std::vector<const std::string*>();
+    std::vector<Finding> unbracketed;
+    std::vector<Finding> unreachable;
+    std::vector<Finding> endless;
     for (std::size_t k = 0; k < graph.names.defined; ++k) {
         const std::string& name = *graph.names.names[k];
         const long line = c.line_of[graph.first_alternative[k]];
         if (name.empty()) continue;  // told with the blank lines
         if (!bracketed(name)) {
-            c.findings.push_back({line, Level::warnung, unbracketed_finding(name)});
+            unbracketed.push_back({line, Level::warnung, unbracketed_finding(name)});
         } else if (has_start && !c.analysis.reachable[k]) {
-            c.findings.push_back({line, Level::warnung, unreachable_finding(name)});
+            unreachable.push_back({line, Level::warnung, unreachable_finding(name, near[k])});
         } else if (has_start && c.analysis.least[k] == never_ends) {
-            c.findings.push_back({line, Level::fehler, cannot_end_finding(name)});
+            const std::string* cause = causes[k] == no_category ? nullptr : graph.names.names[causes[k]];
+            endless.push_back({line, Level::fehler, cannot_end_finding(name, cause)});
         }
     }
+    add_bounded(c, std::move(unbracketed));
+    add_bounded(c, std::move(unreachable));
+    add_bounded(c, std::move(endless));
 }
 
 std::size_t alternatives_count(const Grammar& g) {
@@ -119,37 +186,50 @@ void odds_findings(Checked& c) {
 }
 
 // A line given twice takes two shares of the choice; that is meant, but worth a
-// word. Sorting a category's alternatives by their words puts equal ones side by
-// side, the first in the file leading.
+// word, once per category. Sorting a category's alternatives by their words puts
+// equal ones side by side, the first in the file leading.
 void duplicates_in(Checked& c, const std::string& name, const Rule_collection& alternatives,
-                   std::size_t first) {
+                   std::size_t first, std::vector<Finding>& kind) {
     std::vector<std::size_t> order(alternatives.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t x, std::size_t y) { return alternatives[x] < alternatives[y]; });
-    std::size_t original = 0;
-    for (std::size_t j = 1; j < order.size(); ++j) {
+    long first_repeat = 0;  // the line of the first repeat, and of what it repeats
+    long repeated = 0;
+    std::size_t repeats = 0;
+    for (std::size_t j = 1, original = 0; j < order.size(); ++j) {
         if (alternatives[order[j]] != alternatives[order[original]]) {
             original = j;
             continue;
         }
-        c.findings.push_back({c.line_of[first + order[j]], Level::hinweis,
-                              duplicate_finding(c.line_of[first + order[original]], name)});
+        const long line = c.line_of[first + order[j]];
+        if (repeats++ == 0 || line < first_repeat) {
+            first_repeat = line;
+            repeated = c.line_of[first + order[original]];
+        }
     }
+    if (repeats != 0)
+        kind.push_back({first_repeat, Level::hinweis, duplicate_finding(repeated, name, repeats - 1)});
 }
 
 void duplicate_findings(Checked& c) {
     std::size_t first = 0;  // the category's first alternative, numbered as in the graph
+    std::vector<Finding> kind;
     for (const auto& [name, alternatives] : c.file.grammar) {
-        if (!name.empty()) duplicates_in(c, name, alternatives, first);  // blank lines are told apart
+        if (!name.empty()) duplicates_in(c, name, alternatives, first, kind);  // blank lines are told apart
         first += alternatives.size();
     }
+    add_bounded(c, std::move(kind));
 }
 
 }  // namespace
 
 std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analysis) {
-    Checked c{file, analysis, lines_of_alternatives(file, analysis.graph.names), {}};
+    Checked c{file,
+              analysis,
+              lines_of_alternatives(file, analysis.graph.names),
+              considered(analysis.graph, analysis.start),
+              {}};
     reading_findings(c);
     undefined_findings(c);
     category_findings(c);

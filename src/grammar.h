@@ -42,7 +42,8 @@ std::map<std::string, std::size_t> min_expansions(const Grammar& g);
 // Bracketed categories that can reach themselves, in the grammar's order.
 std::vector<std::string> recursive_categories(const Grammar& g);
 // The defined bracketed category that `word` most likely misspells: equal but for
-// letter case, or else within two edits; empty when none is that near.
+// letter case, or else a few edits away (about one for every three characters);
+// empty when none is that near.
 std::string nearest_category(const Grammar& g, const std::string& word);
 // The lines that follow "empty rule" and "sentence too long" on standard error.
 void explain_undefined(std::ostream& os, const Grammar& g);

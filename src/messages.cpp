@@ -189,8 +189,16 @@ std::string mark_line(std::string_view name_after_mark) {
            (rest.empty() ? std::string("ein Wort fuer sich") : "Teil des ersten Wortes " + rest) + "\n";
 }
 
-std::string cannot_end_line(const std::string& name) {
-    return "Kategorie " + shown(name) + " kann nie enden\n";
+namespace {
+
+std::string because_undefined(const std::string* cause, std::string (*show)(std::string_view)) {
+    return cause == nullptr ? "" : ", weil " + show(*cause) + " nicht definiert ist";
+}
+
+}  // namespace
+
+std::string cannot_end_line(const std::string& name, const std::string* cause) {
+    return "Kategorie " + shown(name) + " kann nie enden" + because_undefined(cause, shown) + "\n";
 }
 
 std::string shortest_exceeds_line(Bound bound, std::size_t least, std::size_t allowed) {
@@ -275,9 +283,11 @@ std::string counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
 
-std::string joined(const std::vector<const std::string*>& names) {
+std::string joined(const Name_list& names) {
     std::string ret;
-    for (const std::string* name : names) ret += (ret.empty() ? "" : ", ") + escaped(*name);
+    for (const std::string* name : names.first) ret += (ret.empty() ? "" : ", ") + escaped(*name);
+    if (names.count > names.first.size())
+        ret += ", und " + std::to_string(names.count - names.first.size()) + " weitere";
     return ret;
 }
 
@@ -306,11 +316,10 @@ std::string blank_lines_finding(std::size_t count) {
            ": Leerzeilen geben der Kategorie mit dem leeren Namen leere Alternativen; sie wird nie benutzt";
 }
 
-std::string undefined_finding(const std::string& word, const std::vector<const std::string*>& users,
-                              const std::string* nearest) {
+std::string undefined_finding(const std::string& word, const Name_list& users, const std::string* nearest) {
     const bool start = word == start_category;
     std::string text = (start ? "Startkategorie " : "Kategorie ") + escaped(word) + " ist nicht definiert";
-    if (!users.empty()) text += " (benutzt in " + joined(users) + ")";
+    if (users.count != 0) text += " (benutzt in " + joined(users) + ")";
     if (nearest != nullptr) text += nearest_hint(start, escaped(*nearest));
     return text;
 }
@@ -319,12 +328,13 @@ std::string unbracketed_finding(const std::string& name) {
     return "Kategorie " + escaped(name) + " hat keine spitzen Klammern; die Erzeugung setzt sie nie ein";
 }
 
-std::string unreachable_finding(const std::string& name) {
-    return "Kategorie " + escaped(name) + " wird von <sentence> aus nie erreicht";
+std::string unreachable_finding(const std::string& name, const std::string* used) {
+    return "Kategorie " + escaped(name) + " wird von <sentence> aus nie erreicht" +
+           (used == nullptr ? "" : "; gemeint ist vielleicht " + escaped(*used) + ", das benutzt wird");
 }
 
-std::string cannot_end_finding(const std::string& name) {
-    return "Kategorie " + escaped(name) + " kann nie enden";
+std::string cannot_end_finding(const std::string& name, const std::string* cause) {
+    return "Kategorie " + escaped(name) + " kann nie enden" + because_undefined(cause, escaped);
 }
 
 std::string ends_only_with_finding(double probability, bool converged) {
@@ -343,7 +353,14 @@ std::string summary_finding(std::size_t categories, std::size_t alternatives, st
            counted(shortest, "Wort", "Woerter") + ", im Mittel " + german(mean_words) + " Woerter";
 }
 
-std::string duplicate_finding(long first_line, const std::string& category) {
-    return "gleiche Alternative wie in Zeile " + std::to_string(first_line) + "; sie gibt " +
-           escaped(category) + " einen weiteren Anteil an der Wahl";
+std::string duplicate_finding(long first_line, const std::string& category, std::size_t more) {
+    const std::string same = "gleiche Alternative wie in Zeile " + std::to_string(first_line);
+    if (more == 0) return same + "; sie gibt " + escaped(category) + " einen weiteren Anteil an der Wahl";
+    return same + ", und " + std::to_string(more) + " weitere gleiche Alternativen; sie geben " +
+           escaped(category) + " " + std::to_string(more + 1) + " weitere Anteile an der Wahl";
+}
+
+std::string more_findings(std::size_t count) {
+    return "und " + std::to_string(count) + (count == 1 ? " weiterer Befund" : " weitere Befunde") +
+           " dieser Art";
 }

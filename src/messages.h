@@ -39,7 +39,8 @@ std::string nearest_hint(bool start_category, std::string_view shown_name);
 std::string undefined_line(const std::string& word, const Name_list& users, const std::string* nearest);
 std::string how_many_more_line(std::size_t count, std::size_t shown);  // empty when none are left
 std::string mark_line(std::string_view name_after_mark);
-std::string cannot_end_line(const std::string& name);
+// `cause`, when given, is the undefined word that keeps the category from ending.
+std::string cannot_end_line(const std::string& name, const std::string* cause);
 std::string shortest_exceeds_line(Bound bound, std::size_t least, std::size_t allowed);
 std::string all_can_end_line();
 std::string ends_only_with_line(double probability, bool converged);
@@ -63,15 +64,17 @@ std::string findings_summary(std::size_t errors, std::size_t warnings);
 std::string byte_order_mark_finding();
 std::string line_too_long_finding();
 std::string blank_lines_finding(std::size_t count);
-std::string undefined_finding(const std::string& word, const std::vector<const std::string*>& users,
-                              const std::string* nearest);
+std::string undefined_finding(const std::string& word, const Name_list& users, const std::string* nearest);
 std::string unbracketed_finding(const std::string& name);
-std::string unreachable_finding(const std::string& name);
-std::string cannot_end_finding(const std::string& name);
+// `used`, when given, is an undefined word so near the name that it may be meant.
+std::string unreachable_finding(const std::string& name, const std::string* used);
+std::string cannot_end_finding(const std::string& name, const std::string* cause);
 std::string ends_only_with_finding(double probability, bool converged);
 std::string infinite_mean_finding();
 std::string summary_finding(std::size_t categories, std::size_t alternatives, std::size_t shortest,
                             double mean_words);
-std::string duplicate_finding(long first_line, const std::string& category);
+// `more` identical alternatives besides the one at this line.
+std::string duplicate_finding(long first_line, const std::string& category, std::size_t more);
+std::string more_findings(std::size_t count);
 
 #endif

@@ -195,18 +195,44 @@ INSTANTIATE_TEST_SUITE_P(
                    "grammatik.txt:5: Warnung: Kategorie <u> wird von <sentence> aus nie erreicht\n"
                    "3 Fehler, 1 Warnung\n",
                    "", 1},
+        // Only what <sentence> reaches is to blame; a misspelt definition is told
+        // at the category that is never reached.
+        Check_case{
+            "a misspelt definition",
+            "<sentence> the <animal>\n<sentence> a <bird>\n<bird> owl\n<animall> cat\n<old> <gone>\n", "",
+            "grammatik.txt:1: Fehler: Kategorie <animal> ist nicht definiert (benutzt in <sentence>); "
+            "gemeint ist vielleicht <animall>\n"
+            "grammatik.txt:1: Fehler: ein Satz endet nur mit Wahrscheinlichkeit 50,0 %\n"
+            "grammatik.txt:4: Warnung: Kategorie <animall> wird von <sentence> aus nie erreicht; gemeint "
+            "ist vielleicht <animal>, das benutzt wird\n"
+            "grammatik.txt:5: Warnung: Kategorie <old> wird von <sentence> aus nie erreicht\n"
+            "2 Fehler, 2 Warnungen\n",
+            "", 1},
+        Check_case{
+            "an endless category names the undefined word it waits on",
+            "<sentence> <a>\n<a> x <b>\n<b> <c>\n<c> <missing> y\n", "",
+            "grammatik.txt:1: Fehler: Kategorie <sentence> kann nie enden, weil <missing> nicht definiert "
+            "ist\n"
+            "grammatik.txt:2: Fehler: Kategorie <a> kann nie enden, weil <missing> nicht definiert ist\n"
+            "grammatik.txt:3: Fehler: Kategorie <b> kann nie enden, weil <missing> nicht definiert ist\n"
+            "grammatik.txt:4: Fehler: Kategorie <missing> ist nicht definiert (benutzt in <c>)\n"
+            "grammatik.txt:4: Fehler: Kategorie <c> kann nie enden, weil <missing> nicht definiert ist\n"
+            "5 Fehler, 0 Warnungen\n",
+            "", 1},
         // Two names whose 64-bit hashes are equal are still two names.
         Check_case{"names of one hash", "<sentence> <RcrvuN7Z5YK>\n<OG56Zl1esZL> x\n", "",
                    "grammatik.txt:1: Fehler: Kategorie <RcrvuN7Z5YK> ist nicht definiert (benutzt in "
                    "<sentence>)\n"
-                   "grammatik.txt:1: Fehler: Kategorie <sentence> kann nie enden\n"
+                   "grammatik.txt:1: Fehler: Kategorie <sentence> kann nie enden, weil <RcrvuN7Z5YK> nicht "
+                   "definiert ist\n"
                    "grammatik.txt:2: Warnung: Kategorie <OG56Zl1esZL> wird von <sentence> aus nie erreicht\n"
                    "2 Fehler, 1 Warnung\n",
                    "", 1},
         Check_case{"control bytes in names", "<sentence> <\x1b[31mred>\n<a\\b\x7f> x\n", "",
                    "grammatik.txt:1: Fehler: Kategorie <\\x1b[31mred> ist nicht definiert (benutzt in "
                    "<sentence>)\n"
-                   "grammatik.txt:1: Fehler: Kategorie <sentence> kann nie enden\n"
+                   "grammatik.txt:1: Fehler: Kategorie <sentence> kann nie enden, weil <\\x1b[31mred> nicht "
+                   "definiert ist\n"
                    "grammatik.txt:2: Warnung: Kategorie <a\\\\b\\x7f> wird von <sentence> aus nie erreicht\n"
                    "2 Fehler, 1 Warnung\n",
                    "", 1},
@@ -285,9 +311,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "", 0}),
     case_name);
 
-// Past the first 1000 undefined words no near name is sought, so that a large
-// grammar's errors cost no square of its size.
-TEST_F(Checker, SuggestsNearNamesForTheFirstThousandUndefinedWords) {
+// A report stays bounded whatever the grammar: past 100 findings of a kind one
+// more counts the rest, and near names are sought only for what is shown, so
+// that a large grammar's errors cost no square of its size.
+TEST_F(Checker, ReportsAtMostAHundredFindingsOfAKind) {
     std::string text;
     std::string defined;
     for (int i = 0; i <= 1000; ++i) {
@@ -297,15 +324,33 @@ TEST_F(Checker, SuggestsNearNamesForTheFirstThousandUndefinedWords) {
     }
     write_file(dir + "/grammatik.txt", text + defined);
     const Outcome r = run("");
-    std::size_t hints = 0;
-    for (std::size_t at = r.out.find("gemeint ist vielleicht"); at != std::string::npos;
-         at = r.out.find("gemeint ist vielleicht", at + 1))
-        ++hints;
-    EXPECT_EQ(hints, 1000U);
-    EXPECT_NE(r.out.find("; gemeint ist vielleicht <k10999>\n"), std::string::npos);
-    EXPECT_NE(r.out.find("Kategorie <k11000z> ist nicht definiert (benutzt in <sentence>)\n"),
+    const auto count = [&](const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = r.out.find(part); at != std::string::npos; at = r.out.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("ist nicht definiert (benutzt in <sentence>); gemeint ist vielleicht <k1"), 100U);
+    EXPECT_EQ(count("wird von <sentence> aus nie erreicht; gemeint ist vielleicht <k1"), 100U);
+    EXPECT_NE(r.out.find("grammatik.txt:101: Hinweis: und 901 weitere Befunde dieser Art\n"),
               std::string::npos);
+    EXPECT_NE(r.out.find("grammatik.txt:1102: Hinweis: und 901 weitere Befunde dieser Art\n"),
+              std::string::npos);
+    EXPECT_EQ(count("\n"), 100 + 1 + 100 + 1 + 1 + 1U) << "and the odds and the summary";
     EXPECT_EQ(r.status, 1);
+}
+
+// A million repeated lines make one note, not a million.
+TEST_F(Checker, RepeatedLinesGiveOneNote) {
+    write_file(dir + "/grammatik.txt",
+               repeat("<sentence> the <noun>\n", 500'000) + repeat("<noun> cat\n", 500'000));
+    const Outcome r = run("");
+    EXPECT_LT(r.out.size(), 4096U) << r.out.substr(0, 4096);
+    EXPECT_NE(
+        r.out.find("grammatik.txt:2: Hinweis: gleiche Alternative wie in Zeile 1, und 499998 weitere gleiche "
+                   "Alternativen; sie geben <sentence> 499999 weitere Anteile an der Wahl\n"),
+        std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.status, 0);
 }
 
 // Output that cannot be written is a failure, whatever was to be written.

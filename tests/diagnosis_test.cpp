@@ -84,15 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         Diagnosis_case{"a typo",
                        "<sentence> the <noun> <verb>\n<sentence> <verb> <noun>\n<noun> cat\n<verb> <sleps>\n"
                        "<other> <sleps> <nuon>\n",
-                       "Kategorie <nuon> ist nicht definiert (benutzt in <other>); gemeint ist vielleicht "
-                       "<noun>\n"
-                       "Kategorie <sleps> ist nicht definiert (benutzt in <other>, <verb>)\n",
-                       "Kategorie <other> kann nie enden\n"
-                       "Kategorie <sentence> kann nie enden\n"
-                       "Kategorie <verb> kann nie enden\n"},
+                       // <other> is never reached: neither it nor its <nuon> is to blame.
+                       "Kategorie <sleps> ist nicht definiert (benutzt in <verb>)\n",
+                       "Kategorie <sentence> kann nie enden, weil <sleps> nicht definiert ist\n"
+                       "Kategorie <verb> kann nie enden, weil <sleps> nicht definiert ist\n"},
         Diagnosis_case{"a missing start", "<noun> cat\n<x> <sentence>\n",
                        "Kategorie <sentence> ist nicht definiert (Startkategorie, benutzt in <x>)\n",
-                       "Kategorie <x> kann nie enden\n"},
+                       "Kategorie <x> kann nie enden, weil <sentence> nicht definiert ist\n"},
         Diagnosis_case{"an empty grammar", "", "Kategorie <sentence> ist nicht definiert (Startkategorie)\n",
                        all_can_end + "Rekursive Kategorien: keine\n"},
         Diagnosis_case{"mutual recursion without exit",
@@ -114,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         Diagnosis_case{"none of these",
                        "<sentence> <noun> <verb>\n<noun> cat\n<noun> big <noun>\n<verb> <\n<verb> x>\n"
                        "noun <never-looked-at>\n",
-                       "Kategorie <never-looked-at> ist nicht definiert (benutzt in noun)\n",
-                       all_can_end + "Rekursive Kategorien: <noun>\n"},
+                       "", all_can_end + "Rekursive Kategorien: <noun>\n"},
         Diagnosis_case{
             "suggestions for the start and by case", "<Sentence> <Noun>\n<noun> cat\n<Sentence> <sentense>\n",
             "Kategorie <Noun> ist nicht definiert (benutzt in <Sentence>); gemeint ist vielleicht "
@@ -124,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
             "geschrieben\n"
             "Kategorie <sentense> ist nicht definiert (benutzt in <Sentence>); gemeint ist "
             "vielleicht <Sentence>\n",
-            "Kategorie <Sentence> kann nie enden\n"},
+            "Kategorie <Sentence> kann nie enden, weil <Noun> nicht definiert ist\n"},
         Diagnosis_case{"eleven of each", cycle_with_an_undefined_word(11, 2), nix_used_by(11, 2),
                        first_ten(2, " kann nie enden\n") + "und 2 weitere Kategorien\n"},
         Diagnosis_case{"200,000 of each", cycle_with_an_undefined_word(200'000, 6), nix_used_by(200'000, 6),
@@ -142,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        " ist nicht definiert (benutzt in <x>)\n";
                            return text + "und 1 weitere Kategorie\n";
                        }(),
-                       "Kategorie <sentence> kann nie enden\nKategorie <x> kann nie enden\n"},
+                       "Kategorie <sentence> kann nie enden, weil <undefined00> nicht definiert ist\n"
+                       "Kategorie <x> kann nie enden, weil <undefined00> nicht definiert ist\n"},
         Diagnosis_case{"eleven recursive categories",
                        [] {
                            std::string text = "<sentence> " + numbered("r", 0) + "\n";
@@ -193,12 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "Kategorie <sentence> ist nicht definiert (Startkategorie)\n"
                        "Die Datei beginnt mit einer Byte-Order-Mark (EF BB BF); sie wurde Teil des ersten "
                        "Wortes <sentence>\n",
-                       "Kategorie <x> kann nie enden\n"},
+                       "Kategorie <x> kann nie enden, weil <fehlt> nicht definiert ist\n"},
         Diagnosis_case{"a byte-order mark that hid no category", bom + "hallo <b>\n<sentence> <c>\n",
-                       "Kategorie <b> ist nicht definiert (benutzt in " + bom +
-                           "hallo)\n"
-                           "Kategorie <c> ist nicht definiert (benutzt in <sentence>)\n",
-                       "Kategorie <sentence> kann nie enden\n"},
+                       "Kategorie <c> ist nicht definiert (benutzt in <sentence>)\n",
+                       "Kategorie <sentence> kann nie enden, weil <c> nicht definiert ist\n"},
         Diagnosis_case{"a byte-order mark on its own", bom + " <sentence> hallo\n",
                        "Kategorie <sentence> ist nicht definiert (Startkategorie, benutzt in " + bom +
                            ")\n"
@@ -208,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
         Diagnosis_case{"long names are cut between characters", "<sentence> <" + two_byte_letters(30) + ">\n",
                        "Kategorie <" + two_byte_letters(8) + "..." + two_byte_letters(8) +
                            "> ist nicht definiert (benutzt in <sentence>)\n",
-                       "Kategorie <sentence> kann nie enden\n"}),
+                       "Kategorie <sentence> kann nie enden, weil <" + two_byte_letters(8) + "..." +
+                           two_byte_letters(8) + "> nicht definiert ist\n"}),
     case_name);
 
 // The most that can be said, in names as long as a line of the file allows: twelve
@@ -288,21 +285,27 @@ void PrintTo(const Nearest_case& c, std::ostream* os) { *os << c.what; }
 class Nearest : public ::testing::TestWithParam<Nearest_case> {};
 
 TEST_P(Nearest, SuggestsTheCategoryMeant) {
-    const Grammar g =
-        grammar_of_text("<sentence> x\n<noun> a\n<verb> b\n<Adjektiv> c\nnoum plain\n<nouns> d\n<ab> e\n");
+    const Grammar g = grammar_of_text(
+        "<sentence> x\n<noun> a\n<verb> b\n<Adjektiv> c\nnoum plain\n<nouns> d\n<ab> e\n<adjective> f\n");
     EXPECT_EQ(nearest_category(g, GetParam().word), GetParam().nearest);
 }
 
+// A word of n characters between its brackets may be max(1, n / 3) edits and
+// fewer than n away; a swap of neighbours is one edit.
 INSTANTIATE_TEST_SUITE_P(
     Cases, Nearest,
     ::testing::Values(Nearest_case{"one swapped pair", "<nuon>", "<noun>"},
                       Nearest_case{"one letter off", "<nour>", "<noun>"},
-                      Nearest_case{"two edits", "<vrb_>", "<verb>"},
-                      Nearest_case{"three edits is too far", "<vxxb_>", ""},
+                      Nearest_case{"two edits of four letters is too far", "<vrb_>", ""},
+                      Nearest_case{"two swaps of nine letters", "<ajdectiev>", "<adjective>"},
+                      Nearest_case{"three edits of nine letters", "<adjxctxvx>", "<adjective>"},
+                      Nearest_case{"four edits of nine letters is too far", "<xdjxctxvx>", ""},
                       Nearest_case{"case alone, however many letters", "<ADJEKTIV>", "<Adjektiv>"},
                       Nearest_case{"a missing bracket counts as an edit", "<noun", "<noun>"},
                       Nearest_case{"plain names are never suggested", "<noum>", "<noun>"},
-                      Nearest_case{"short words", "<a>", "<ab>"},
+                      Nearest_case{"two letters, one off", "<xb>", "<ab>"},
+                      Nearest_case{"one letter is never near another", "<a>", ""},
+                      Nearest_case{"characters, not bytes", "<n\xc3\xb6un>", "<noun>"},
                       Nearest_case{"nothing near", "<completely_else>", ""}),
     case_name);
 

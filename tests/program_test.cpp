@@ -148,7 +148,7 @@ TEST_F(Program, GrowthOnAverageIsToldApartFromCategoriesThatCannotEnd) {
     EXPECT_EQ(r.err,
               "sentence too long\n"
               "Ein Satz aus <sentence> endet nur mit Wahrscheinlichkeit 61,8 %\n"
-              "Rekursive Kategorien: <x>, <y>\n");
+              "Rekursive Kategorien: <x>\n");  // <y> is never reached
     EXPECT_EQ(r.status, 1);
 }
 
