@@ -27,6 +27,7 @@ std::vector<long> lines_of_alternatives(const File_grammar& file, const Names& n
 struct Checked {
     const File_grammar& file;
     const Analysis& analysis;
+    const Bounds& bounds;
     std::vector<long> line_of;     // per alternative
     std::vector<bool> considered;  // per category and undefined word
     std::vector<Finding> findings;
@@ -99,15 +100,17 @@ void undefined_findings(Checked& c) {
     static const std::string start = "<sentence>";
     if (c.analysis.start >= graph.names.defined && number_of(graph.names, start) == no_category)
         told.insert(told.begin(), {1, &start, {}});  // missing and unused
-    std::stable_sort(told.begin(), told.end(), [](const Undefined& a, const Undefined& b) { return a.line < b.line; });
+    std::stable_sort(told.begin(), told.end(),
+                     [](const Undefined& a, const Undefined& b) { return a.line < b.line; });
     // Near names are sought only for the words told of: each search is a walk through all categories.
     std::vector<const std::string*> words;
     for (std::size_t i = 0; i < told.size() && i < most_of_a_kind; ++i) words.push_back(told[i].word);
     const std::vector<const std::string*> nearest = nearest_categories(c.file.grammar, words);
     std::vector<Finding> kind;
     for (std::size_t i = 0; i < told.size(); ++i)
-        kind.push_back({told[i].line, Level::fehler,
-                        undefined_finding(*told[i].word, told[i].users, i < nearest.size() ? nearest[i] : nullptr)});
+        kind.push_back(
+            {told[i].line, Level::fehler,
+             undefined_finding(*told[i].word, told[i].users, i < nearest.size() ? nearest[i] : nullptr)});
     add_bounded(c, std::move(kind));
 }
 
@@ -185,6 +188,67 @@ void odds_findings(Checked& c) {
     }
 }
 
+std::size_t saturating_add(std::size_t a, std::size_t b) {
+    return a < never_ends - 1 - b ? a + b : never_ends - 1;
+}
+
+// The least of one measure that each alternative takes, numbered as in the graph;
+// never_ends where it uses a category that never ends.
+std::vector<std::size_t> alternative_costs(const Grammar& g, const Category_graph& graph, Measure measure) {
+    const std::vector<std::size_t> least = least_costs(g, graph, measure);
+    std::vector<std::size_t> costs;
+    Index a = 0;
+    for (const auto& [name, alternatives] : g)
+        for (const Rule& r : alternatives) {
+            std::size_t cost = measure == Measure::expansions ? 1 : 0;
+            for (const std::string& w : r)
+                if (!bracketed(w)) cost = saturating_add(cost, measure == Measure::words ? 1 : w.size());
+            for (Index k = graph.first_use[a]; k != graph.first_use[a + 1] && cost != never_ends; ++k)
+                cost = least[graph.uses[k]] == never_ends ? never_ends
+                                                          : saturating_add(cost, least[graph.uses[k]]);
+            costs.push_back(cost);
+            ++a;
+        }
+    return costs;
+}
+
+// A grammar none of whose sentences fits a bound of the program's is an error
+// at <sentence>; one alternative that cannot fit is a warning at its line.
+void bound_findings(Checked& c) {
+    const Analysis& analysis = c.analysis;
+    const Category_graph& graph = analysis.graph;
+    const Index s = analysis.start;
+    if (s >= graph.names.defined || analysis.least[s] == never_ends) return;
+    const long start_line = c.line_of[graph.first_alternative[s]];
+    const std::pair<Measure, Bound> kinds[] = {{Measure::words, Bound::words},
+                                               {Measure::characters, Bound::characters},
+                                               {Measure::expansions, Bound::expansions}};
+    for (const auto& [measure, bound] : kinds) {
+        const std::size_t allowed = bound == Bound::words        ? c.bounds.words
+                                    : bound == Bound::characters ? c.bounds.characters
+                                                                 : c.bounds.expansions;
+        const std::vector<std::size_t> costs = alternative_costs(c.file.grammar, graph, measure);
+        std::size_t shortest = never_ends;
+        for (Index a = graph.first_alternative[s]; a != graph.first_alternative[s + 1]; ++a)
+            shortest = std::min(shortest, costs[a]);
+        if (shortest > allowed) {
+            c.findings.push_back(
+                {start_line, Level::fehler, shortest_exceeds_finding(bound, shortest, allowed)});
+            continue;
+        }
+        Finding first{0, Level::warnung, {}};  // no line yet
+        for (Index k = 0; k < graph.names.defined; ++k) {
+            if (!analysis.reachable[k]) continue;
+            for (Index a = graph.first_alternative[k]; a != graph.first_alternative[k + 1]; ++a)
+                if (costs[a] > allowed && costs[a] != never_ends &&
+                    (first.line == 0 || c.line_of[a] < first.line))
+                    first = {c.line_of[a], Level::warnung,
+                             alternative_exceeds_finding(bound, costs[a], allowed)};
+        }
+        if (first.line != 0) c.findings.push_back(first);
+    }
+}
+
 // A line given twice takes two shares of the choice; that is meant, but worth a
 // word, once per category. Sorting a category's alternatives by their words puts
 // equal ones side by side, the first in the file leading.
@@ -224,9 +288,10 @@ void duplicate_findings(Checked& c) {
 
 }  // namespace
 
-std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analysis) {
+std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analysis, const Bounds& bounds) {
     Checked c{file,
               analysis,
+              bounds,
               lines_of_alternatives(file, analysis.graph.names),
               considered(analysis.graph, analysis.start),
               {}};
@@ -234,6 +299,7 @@ std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analy
     undefined_findings(c);
     category_findings(c);
     odds_findings(c);
+    bound_findings(c);
     duplicate_findings(c);
     std::stable_sort(c.findings.begin(), c.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });

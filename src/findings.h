@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis.h"
+#include "bounds.h"
 #include "messages.h"
 #include "reader.h"
 
@@ -17,8 +18,10 @@ struct Finding {
     std::string text;
 };
 
-// Every finding on a file read with its line categories kept, ordered by line.
-std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analysis);
+// Every finding on a file read with its line categories kept, ordered by line;
+// `bounds` are those the program generates under (tests pass smaller ones).
+std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analysis,
+                                 const Bounds& bounds = Bounds{});
 
 // The findings as grammar-check writes them, with the summary line; and whether
 // there was no Fehler.

@@ -353,6 +353,29 @@ std::string summary_finding(std::size_t categories, std::size_t alternatives, st
            counted(shortest, "Wort", "Woerter") + ", im Mittel " + german(mean_words) + " Woerter";
 }
 
+namespace {
+
+// "mindestens N Woerter" and the like, with what is allowed.
+std::string at_least(Bound bound, std::size_t least, std::size_t allowed) {
+    const char* what = bound == Bound::words        ? " Woerter"
+                       : bound == Bound::characters ? " Zeichen in seinen Woertern"
+                                                    : " Ersetzungen von Kategorien";
+    return "mindestens " + std::to_string(least) + what + "; erlaubt sind " + std::to_string(allowed);
+}
+
+}  // namespace
+
+std::string shortest_exceeds_finding(Bound bound, std::size_t least, std::size_t allowed) {
+    return (bound == Bound::expansions ? "jeder Satz braucht " : "der kuerzeste Satz hat ") +
+           at_least(bound, least, allowed);
+}
+
+std::string alternative_exceeds_finding(Bound bound, std::size_t least, std::size_t allowed) {
+    return (bound == Bound::expansions ? "ein Satz mit dieser Alternative braucht "
+                                       : "ein Satz mit dieser Alternative hat ") +
+           at_least(bound, least, allowed) + "; ein Lauf, der sie waehlt, bricht ab";
+}
+
 std::string duplicate_finding(long first_line, const std::string& category, std::size_t more) {
     const std::string same = "gleiche Alternative wie in Zeile " + std::to_string(first_line);
     if (more == 0) return same + "; sie gibt " + escaped(category) + " einen weiteren Anteil an der Wahl";

@@ -74,6 +74,10 @@ std::string infinite_mean_finding();
 std::string summary_finding(std::size_t categories, std::size_t alternatives, std::size_t shortest,
                             double mean_words);
 // `more` identical alternatives besides the one at this line.
+// Every sentence, or every one that takes this alternative, needs at least
+// `least` of what `bound` counts, where `allowed` are allowed.
+std::string shortest_exceeds_finding(Bound bound, std::size_t least, std::size_t allowed);
+std::string alternative_exceeds_finding(Bound bound, std::size_t least, std::size_t allowed);
 std::string duplicate_finding(long first_line, const std::string& category, std::size_t more);
 std::string more_findings(std::size_t count);
 

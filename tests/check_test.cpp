@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -11,6 +12,9 @@
 #include <string>
 
 #include "analysis.h"
+#include "errors.h"
+#include "findings.h"
+#include "reader.h"
 #include "test_support.h"
 
 namespace {
@@ -351,6 +355,91 @@ TEST_F(Checker, RepeatedLinesGiveOneNote) {
         std::string::npos)
         << r.out;
     EXPECT_EQ(r.status, 0);
+}
+
+// `count` copies of `word`, each after a blank.
+std::string times(int count, const std::string& word) { return repeat(" " + word, count); }
+
+// Grammars at a bound of the program's and one past it: the checker gives the
+// second a Fehler and the first none, and generation agrees.
+struct Limit_case {
+    const char* what;
+    std::string at_the_limit;
+    std::string past_it;
+    Bound bound;
+};
+
+void PrintTo(const Limit_case& c, std::ostream* os) { *os << c.what; }
+
+class At_the_bounds : public ::testing::TestWithParam<Limit_case> {};
+
+std::vector<Finding> findings_of_text(const std::string& text) {
+    std::istringstream in(text);
+    const File_grammar file = read_grammar_file(in, true);
+    return findings_of(file, analyse(file.grammar));
+}
+
+bool has_error_at_start(const std::vector<Finding>& findings, const std::string& part) {
+    return std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {
+        return f.level == Level::fehler && f.line == 1 && f.text.find(part) != std::string::npos;
+    });
+}
+
+TEST_P(At_the_bounds, OnePastTheLimitIsAnErrorAndStopsEveryRun) {
+    const char* says = GetParam().bound == Bound::expansions ? "jeder Satz braucht mindestens"
+                                                             : "der kuerzeste Satz hat mindestens";
+    EXPECT_FALSE(has_error_at_start(findings_of_text(GetParam().at_the_limit), says));
+    EXPECT_TRUE(has_error_at_start(findings_of_text(GetParam().past_it), says));
+    const Grammar at = grammar_of_text(GetParam().at_the_limit);
+    std::srand(1);
+    EXPECT_NO_THROW(gen_sentence(at));
+    try {
+        gen_sentence(grammar_of_text(GetParam().past_it));
+        ADD_FAILURE() << "a sentence past the bound was made";
+    } catch (const Sentence_too_long& e) {
+        EXPECT_EQ(e.bound(), GetParam().bound);
+    }
+}
+
+// 40 * 40 * 50 * 50 words; 250 characters * 8 * 40^3; and 20,000,000 expansions
+// from 1 + 5 * 3938461 + 4 * 65641 + 27 * 1641 + 20 * 41 + 3 of <a> to <e>.
+const std::string words_grammar =
+    "<b>" + times(50, "<c>") + "\n<c>" + times(40, "<d>") + "\n<d>" + times(40, "w") + "\n";
+const std::string characters_grammar = "<b>" + times(40, "<c>") + "\n<c>" + times(40, "<d>") + "\n<d>" +
+                                       times(8, "<e>") + "\n<e> " + std::string(250, 'c') + "\n";
+const std::string expansions_grammar = "<a>" + times(60, "<b>") + "\n<b>" + times(40, "<c>") + "\n<c>" +
+                                       times(40, "<d>") + "\n<d>" + times(40, "<e>") + "\n<e>\n";
+const std::string expansions_start =
+    "<sentence>" + times(5, "<a>") + times(4, "<b>") + times(27, "<c>") + times(20, "<d>") + times(3, "<e>");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, At_the_bounds,
+    ::testing::Values(Limit_case{"words", "<sentence>" + times(50, "<b>") + "\n" + words_grammar,
+                                 "<sentence>" + times(50, "<b>") + " x\n" + words_grammar, Bound::words},
+                      Limit_case{"characters", "<sentence>" + times(40, "<b>") + "\n" + characters_grammar,
+                                 "<sentence>" + times(40, "<b>") + " x\n" + characters_grammar,
+                                 Bound::characters},
+                      Limit_case{"expansions", expansions_start + "\n" + expansions_grammar,
+                                 expansions_start + " <e>\n" + expansions_grammar, Bound::expansions}),
+    case_name);
+
+// Where only some choices cannot fit, the first of them is a warning, and runs
+// that avoid it are whole.
+TEST(Checker_bounds, AnAlternativeThatCannotFitIsAWarningAtItsLine) {
+    const std::string text =
+        "<sentence> short\n<sentence> <big>\n<big>" + times(50, "<b>") + " x\n" + words_grammar;
+    const std::vector<Finding> findings = findings_of_text(text);
+    const auto warning = std::find_if(findings.begin(), findings.end(),
+                                      [](const Finding& f) { return f.level == Level::warnung; });
+    ASSERT_NE(warning, findings.end());
+    EXPECT_EQ(warning->line, 2);  // the first alternative that must take <big>
+    EXPECT_EQ(
+        warning->text,
+        "ein Satz mit dieser Alternative hat mindestens 4000001 Woerter; erlaubt sind 4000000; ein Lauf, der "
+        "sie waehlt, bricht ab");
+    EXPECT_EQ(std::count_if(findings.begin(), findings.end(),
+                            [](const Finding& f) { return f.level == Level::fehler; }),
+              0);
 }
 
 // Output that cannot be written is a failure, whatever was to be written.
