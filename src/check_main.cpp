@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -98,8 +99,8 @@ Opened open_and_read(const std::string& name) {
 // exception that says memory ran out.
 [[noreturn]] void exception_could_not_be_made() {
     std::fflush(stdout);
-    const std::string_view message = "Nicht genug Speicher\n";
-    const ssize_t written = write(STDERR_FILENO, message.data(), message.size());
+    const bool written = write(STDERR_FILENO, out_of_memory, std::strlen(out_of_memory)) > 0 &&
+                         write(STDERR_FILENO, "\n", 1) > 0;
     static_cast<void>(written);
     std::_Exit(2);
 }

@@ -28,7 +28,7 @@ std::map<std::string, std::vector<std::string>> undefined_categories(const Gramm
                 std::vector<std::string>& users = ret[w];
                 if (users.empty() || users.back() != name) users.push_back(name);  // met in order
             }
-    if (g.count("<sentence>") == 0) ret["<sentence>"];
+    if (g.count(start_category) == 0) ret[start_category];
     return ret;
 }
 
@@ -71,7 +71,6 @@ void say(std::ostream& os, const std::string& line) {
 
 // The undefined bracketed words (with "<sentence>" when it is missing): how many
 // there are, and the first in byte-wise order.
-const std::string start_category = "<sentence>";
 
 Name_list undefined_words(const Category_graph& graph, const std::vector<bool>& considered) {
     Name_list ret;

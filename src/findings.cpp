@@ -97,9 +97,8 @@ void undefined_findings(Checked& c) {
     for (const Undefined_use& use : undefined_uses(graph, c.considered))
         told.push_back({first_use_line(c, use.users, use.word), graph.names.names[use.word],
                         names_of_users(graph, use.users)});
-    static const std::string start = "<sentence>";
-    if (c.analysis.start >= graph.names.defined && number_of(graph.names, start) == no_category)
-        told.insert(told.begin(), {1, &start, {}});  // missing and unused
+    if (c.analysis.start >= graph.names.defined && number_of(graph.names, start_category) == no_category)
+        told.insert(told.begin(), {1, &start_category, {}});  // missing and unused
     std::stable_sort(told.begin(), told.end(),
                      [](const Undefined& a, const Undefined& b) { return a.line < b.line; });
     // Near names are sought only for the words told of: each search is a walk through all categories.
@@ -325,7 +324,7 @@ namespace {
 // A name as a DOT string: escaped as messages escape it and for XML, since
 // dot writes labels into SVG as they are; then DOT's own quote and backslash.
 std::string dot_string(std::string_view name) {
-    if (name.empty()) return "\"(leerer Name)\"";
+    if (name.empty()) return '"' + std::string(empty_name_label) + '"';
     std::string s = "\"";
     for (const char c : escaped_for_xml(name)) {
         if (c == '"' || c == '\\') s += '\\';

@@ -137,6 +137,6 @@ void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>
 
 std::vector<std::string> gen_sentence(const Grammar& g) {
     std::vector<std::string> ret;
-    gen_aux(g, "<sentence>", ret);
+    gen_aux(g, start_category, ret);
     return ret;
 }

@@ -9,6 +9,7 @@
 
 #include "bounds.h"
 #include "grammar.h"
+#include "names.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ std::string open_error_reason(int error) {
         case EACCES:
             return "Keine Berechtigung zum Lesen der Datei";
         case ENOMEM:
-            return "Nicht genug Speicher";
+            return out_of_memory;
         default:
             return std::strerror(error);
     }
@@ -125,6 +126,7 @@ std::string reading_cut(std::string_view in_datei, const Reading& reading) {
 }
 
 const char* const out_of_memory = "Nicht genug Speicher";
+const char* const empty_name_label = "(leerer Name)";
 const char* const write_error = "Fehler beim Schreiben der Ausgabe";
 
 namespace {
@@ -153,8 +155,6 @@ std::string listed(const Name_list& names) {
         ret += ", und " + std::to_string(names.count - names.first.size()) + " weitere";
     return ret;
 }
-
-const std::string start_category = "<sentence>";
 
 // A count in plain digits; one that reached the ceiling of the counting may be larger.
 std::string counted(std::size_t n) { return (n == never_ends - 1 ? "mindestens " : "") + std::to_string(n); }

@@ -29,6 +29,7 @@ std::string open_failure(std::string_view in_datei, int error);              // 
 std::string reading_cut(std::string_view in_datei, const Reading& reading);  // a line, or empty
 extern const char* const out_of_memory;
 extern const char* const write_error;
+extern const char* const empty_name_label;  // how pictures show the empty name
 
 // The diagnosis of a failed run. Names are cut to a readable width and escaped.
 struct Name_list {

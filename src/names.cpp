@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <new>
 
+const std::string start_category = "<sentence>";
+
 Index index_of(std::size_t n) {
     if (n >= no_category) throw std::bad_alloc();
     return static_cast<Index>(n);

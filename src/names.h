@@ -30,6 +30,9 @@ Names names_of(const Grammar& g);
 // The grammar's categories alone, without looking through its alternatives.
 Names category_names(const Grammar& g);
 
+// The category every sentence is an expansion of.
+extern const std::string start_category;
+
 // The number of `name`, or no_category when the grammar neither defines nor uses it.
 Index number_of(const Names& names, std::string_view name);
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <iostream>
@@ -49,8 +50,6 @@ bool output_written() {
     std::cout.flush();
     return output_ok();
 }
-
-const std::string start_category = "<sentence>";
 
 // The grammar is resolved once for all sentences, and the sentence's room is
 // kept from one to the next. Each sentence is written as soon as it is made,
@@ -101,8 +100,8 @@ void name_culprits(Explanation explain) {
 // that says memory ran out.
 [[noreturn]] void exception_could_not_be_made() {
     std::fflush(stdout);
-    const std::string_view message = "Nicht genug Speicher\n";
-    const ssize_t written = write(STDERR_FILENO, message.data(), message.size());
+    const bool written = write(STDERR_FILENO, out_of_memory, std::strlen(out_of_memory)) > 0 &&
+                         write(STDERR_FILENO, "\n", 1) > 0;
     static_cast<void>(written);
     std::_Exit(1);
 }
