@@ -39,40 +39,46 @@ struct Endings {
     std::vector<Index> by;  // per category
 };
 
-Endings ending_alternatives(const Category_graph& graph, const std::vector<std::size_t>& least) {
-    constexpr Index none = no_category;
-    const Users users = users_of(graph);
-    const std::vector<Index> owner = owners_of(graph);
-    std::vector<Index> by(size_of(graph), none);  // the alternative by which it could end
-    std::vector<Index> waiting(owner.size());     // per alternative, its uses that cannot end yet
-    std::vector<Index> ends;                      // categories that could end, to be passed on
+// The search's state: per alternative its uses that cannot end yet, and the
+// categories found able to end, whose users are still to be told.
+struct Search {
+    const Category_graph& graph;
+    const std::vector<std::size_t>& least;
+    std::vector<Index> owner;
+    std::vector<Index> waiting;
+    std::vector<Index> to_tell;
     Endings endings;
-    const auto could_end = [&](Index c) { return c >= graph.names.defined || least[c] != never_ends; };
-    for (Index c = 0; c < size_of(graph); ++c)
-        if (could_end(c)) ends.push_back(c);
-    for (Index a = 0; a < owner.size(); ++a) {
+};
+
+bool could_end_anyway(const Search& s, Index c) {
+    return c >= s.graph.names.defined || s.least[c] != never_ends;
+}
+
+// Alternative a waits for one use less; with none left, its category could end by it.
+void one_less(Search& s, Index a) {
+    if (s.waiting[a] != 0 && --s.waiting[a] != 0) return;
+    const Index c = s.owner[a];
+    if (could_end_anyway(s, c) || s.endings.by[c] != no_category) return;
+    s.endings.by[c] = a;
+    s.endings.found.push_back(c);
+    s.to_tell.push_back(c);
+}
+
+Endings ending_alternatives(const Category_graph& graph, const std::vector<std::size_t>& least) {
+    Search s{graph, least, owners_of(graph), {}, {}, {{}, std::vector<Index>(size_of(graph), no_category)}};
+    s.waiting.assign(s.owner.size(), 0);
+    for (Index a = 0; a < s.owner.size(); ++a) {
         for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k)
-            waiting[a] += could_end(graph.uses[k]) ? 0 : 1;
-        if (waiting[a] == 0 && !could_end(owner[a]) && by[owner[a]] == none) {
-            by[owner[a]] = a;
-            ends.push_back(owner[a]);
-            endings.found.push_back(owner[a]);
-        }
+            s.waiting[a] += could_end_anyway(s, graph.uses[k]) ? 0 : 1;
+        if (s.waiting[a] == 0) one_less(s, a);
     }
-    for (std::size_t next = 0; next < ends.size(); ++next) {
-        const Index c = ends[next];
-        if (could_end(c)) continue;  // it needs no alternative of its own
-        for (Index k = users.first[c]; k != users.first[c + 1]; ++k) {
-            const Index a = users.alternatives[k];
-            if (--waiting[a] == 0 && !could_end(owner[a]) && by[owner[a]] == none) {
-                by[owner[a]] = a;
-                ends.push_back(owner[a]);
-                endings.found.push_back(owner[a]);
-            }
-        }
+    const Users users = users_of(graph);
+    while (!s.to_tell.empty()) {
+        const Index c = s.to_tell.back();
+        s.to_tell.pop_back();
+        for (Index k = users.first[c]; k != users.first[c + 1]; ++k) one_less(s, users.alternatives[k]);
     }
-    endings.by = std::move(by);
-    return endings;
+    return std::move(s.endings);
 }
 
 }  // namespace

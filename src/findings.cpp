@@ -211,40 +211,48 @@ std::vector<std::size_t> alternative_costs(const Grammar& g, const Category_grap
     return costs;
 }
 
+std::size_t allowed_by(const Bounds& bounds, Bound bound) {
+    return bound == Bound::words        ? bounds.words
+           : bound == Bound::characters ? bounds.characters
+                                        : bounds.expansions;
+}
+
+// The earliest alternative reached from <sentence> that needs more than is
+// allowed; a finding without a line where there is none.
+Finding first_alternative_past(const Checked& c, const std::vector<std::size_t>& costs, Bound bound) {
+    const Category_graph& graph = c.analysis.graph;
+    const std::size_t allowed = allowed_by(c.bounds, bound);
+    Finding first{0, Level::warnung, {}};
+    for (Index k = 0; k < graph.names.defined; ++k) {
+        if (!c.analysis.reachable[k]) continue;
+        for (Index a = graph.first_alternative[k]; a != graph.first_alternative[k + 1]; ++a)
+            if (costs[a] > allowed && costs[a] != never_ends &&
+                (first.line == 0 || c.line_of[a] < first.line))
+                first = {c.line_of[a], Level::warnung, alternative_exceeds_finding(bound, costs[a], allowed)};
+    }
+    return first;
+}
+
 // A grammar none of whose sentences fits a bound of the program's is an error
 // at <sentence>; one alternative that cannot fit is a warning at its line.
 void bound_findings(Checked& c) {
-    const Analysis& analysis = c.analysis;
-    const Category_graph& graph = analysis.graph;
-    const Index s = analysis.start;
-    if (s >= graph.names.defined || analysis.least[s] == never_ends) return;
-    const long start_line = c.line_of[graph.first_alternative[s]];
+    const Category_graph& graph = c.analysis.graph;
+    const Index s = c.analysis.start;
+    if (s >= graph.names.defined || c.analysis.least[s] == never_ends) return;
     const std::pair<Measure, Bound> kinds[] = {{Measure::words, Bound::words},
                                                {Measure::characters, Bound::characters},
                                                {Measure::expansions, Bound::expansions}};
     for (const auto& [measure, bound] : kinds) {
-        const std::size_t allowed = bound == Bound::words        ? c.bounds.words
-                                    : bound == Bound::characters ? c.bounds.characters
-                                                                 : c.bounds.expansions;
         const std::vector<std::size_t> costs = alternative_costs(c.file.grammar, graph, measure);
-        std::size_t shortest = never_ends;
-        for (Index a = graph.first_alternative[s]; a != graph.first_alternative[s + 1]; ++a)
-            shortest = std::min(shortest, costs[a]);
+        const auto first = costs.begin() + graph.first_alternative[s];
+        const std::size_t shortest = *std::min_element(first, costs.begin() + graph.first_alternative[s + 1]);
+        const std::size_t allowed = allowed_by(c.bounds, bound);
         if (shortest > allowed) {
-            c.findings.push_back(
-                {start_line, Level::fehler, shortest_exceeds_finding(bound, shortest, allowed)});
-            continue;
+            c.findings.push_back({c.line_of[graph.first_alternative[s]], Level::fehler,
+                                  shortest_exceeds_finding(bound, shortest, allowed)});
+        } else if (Finding past = first_alternative_past(c, costs, bound); past.line != 0) {
+            c.findings.push_back(std::move(past));
         }
-        Finding first{0, Level::warnung, {}};  // no line yet
-        for (Index k = 0; k < graph.names.defined; ++k) {
-            if (!analysis.reachable[k]) continue;
-            for (Index a = graph.first_alternative[k]; a != graph.first_alternative[k + 1]; ++a)
-                if (costs[a] > allowed && costs[a] != never_ends &&
-                    (first.line == 0 || c.line_of[a] < first.line))
-                    first = {c.line_of[a], Level::warnung,
-                             alternative_exceeds_finding(bound, costs[a], allowed)};
-        }
-        if (first.line != 0) c.findings.push_back(first);
     }
 }
 
