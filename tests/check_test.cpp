@@ -223,6 +223,15 @@ INSTANTIATE_TEST_SUITE_P(
             "grammatik.txt:4: Fehler: Kategorie <c> kann nie enden, weil <missing> nicht definiert ist\n"
             "5 Fehler, 0 Warnungen\n",
             "", 1},
+        // An undefined word is told at the first line that uses it, among the
+        // categories reached.
+        Check_case{"the line of a first use", "<sentence> a\n<b> <oops>\n<sentence> <c>\n<c> <oops>\n<c> d\n",
+                   "",
+                   "grammatik.txt:1: Fehler: ein Satz endet nur mit Wahrscheinlichkeit 75,0 %\n"
+                   "grammatik.txt:2: Warnung: Kategorie <b> wird von <sentence> aus nie erreicht\n"
+                   "grammatik.txt:4: Fehler: Kategorie <oops> ist nicht definiert (benutzt in <c>)\n"
+                   "2 Fehler, 1 Warnung\n",
+                   "", 1},
         // Two names whose 64-bit hashes are equal are still two names.
         Check_case{"names of one hash", "<sentence> <RcrvuN7Z5YK>\n<OG56Zl1esZL> x\n", "",
                    "grammatik.txt:1: Fehler: Kategorie <RcrvuN7Z5YK> ist nicht definiert (benutzt in "
