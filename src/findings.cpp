@@ -73,14 +73,19 @@ Name_list names_of_users(const Category_graph& graph, const std::vector<Index>& 
     return list;
 }
 
-// The earliest line at which one of `users` uses `word`.
-long first_use_line(const Checked& c, const std::vector<Index>& users, Index word) {
+// Per category and undefined word: the earliest line at which a category
+// considered uses it, or 0 where none does.
+std::vector<long> first_use_lines(const Checked& c) {
     const Category_graph& graph = c.analysis.graph;
-    long first = 0;
-    for (const Index user : users)
+    std::vector<long> first(size_of(graph), 0);
+    for (Index user = 0; user < graph.names.defined; ++user) {
+        if (!c.considered[user]) continue;
         for (Index a = graph.first_alternative[user]; a != graph.first_alternative[user + 1]; ++a)
-            for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k)
-                if (graph.uses[k] == word && (first == 0 || c.line_of[a] < first)) first = c.line_of[a];
+            for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
+                long& line = first[graph.uses[k]];
+                if (line == 0 || c.line_of[a] < line) line = c.line_of[a];
+            }
+    }
     return first;
 }
 
@@ -93,10 +98,10 @@ struct Undefined {
 
 void undefined_findings(Checked& c) {
     const Category_graph& graph = c.analysis.graph;
+    const std::vector<long> first_use = first_use_lines(c);
     std::vector<Undefined> told;
     for (const Undefined_use& use : undefined_uses(graph, c.considered))
-        told.push_back({first_use_line(c, use.users, use.word), graph.names.names[use.word],
-                        names_of_users(graph, use.users)});
+        told.push_back({first_use[use.word], graph.names.names[use.word], names_of_users(graph, use.users)});
     if (c.analysis.start >= graph.names.defined && number_of(graph.names, start_category) == no_category)
         told.insert(told.begin(), {1, &start_category, {}});  // missing and unused
     std::stable_sort(told.begin(), told.end(),
