@@ -103,7 +103,8 @@ std::vector<Index> undefined_causes(const Category_graph& graph, const std::vect
 
 std::vector<bool> considered(const Category_graph& graph, Index start) {
     if (start < graph.names.defined) return reachable_from(graph, start);
-    return std::vector<bool>(size_of(graph), true);
+    std::vector<bool> everything(size_of(graph), true);
+    return everything;
 }
 
 std::vector<Undefined_use> undefined_uses(const Category_graph& graph, const std::vector<bool>& considered) {

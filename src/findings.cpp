@@ -196,23 +196,27 @@ std::size_t saturating_add(std::size_t a, std::size_t b) {
     return a < never_ends - 1 - b ? a + b : never_ends - 1;
 }
 
-// The least of one measure that each alternative takes, numbered as in the graph;
-// never_ends where it uses a category that never ends.
+// The least of one measure that alternative a, which is r, takes; never_ends
+// where it uses a category that never ends.
+std::size_t alternative_cost(const Category_graph& graph, Index a, const Rule& r, Measure measure,
+                             const std::vector<std::size_t>& least) {
+    std::size_t cost = measure == Measure::expansions ? 1 : 0;
+    for (const std::string& w : r)
+        if (!bracketed(w)) cost = saturating_add(cost, measure == Measure::words ? 1 : w.size());
+    for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
+        if (least[graph.uses[k]] == never_ends) return never_ends;
+        cost = saturating_add(cost, least[graph.uses[k]]);
+    }
+    return cost;
+}
+
+// The same for every alternative, numbered as in the graph.
 std::vector<std::size_t> alternative_costs(const Grammar& g, const Category_graph& graph, Measure measure) {
     const std::vector<std::size_t> least = least_costs(g, graph, measure);
     std::vector<std::size_t> costs;
-    Index a = 0;
     for (const auto& [name, alternatives] : g)
-        for (const Rule& r : alternatives) {
-            std::size_t cost = measure == Measure::expansions ? 1 : 0;
-            for (const std::string& w : r)
-                if (!bracketed(w)) cost = saturating_add(cost, measure == Measure::words ? 1 : w.size());
-            for (Index k = graph.first_use[a]; k != graph.first_use[a + 1] && cost != never_ends; ++k)
-                cost = least[graph.uses[k]] == never_ends ? never_ends
-                                                          : saturating_add(cost, least[graph.uses[k]]);
-            costs.push_back(cost);
-            ++a;
-        }
+        for (const Rule& r : alternatives)
+            costs.push_back(alternative_cost(graph, index_of(costs.size()), r, measure, least));
     return costs;
 }
 
