@@ -189,8 +189,9 @@ class Runner {
 
 // ---- The analysis: listing, findings and sentences
 
-let analysed = { text: null, seed: null }; // what the views show, once all of it arrived
+let analysed = { text: null, seed: null }; // what the views show, when no job is changing them
 let asked = { text: view.state.doc.toString(), seed: 0 };
+let running = null; // what the job in the worker was asked
 let askedAt = 0;
 let firstShown = false;
 
@@ -203,9 +204,10 @@ const analysis = new Runner(analysisWorkerCode, (message, runner) => {
     runner.worker.terminate();
     runner.worker = null;
     showFailure(message.error);
+    timing.analysed = String(runner.job);
   } else if (message.view === "done") {
     runner.finished();
-    analysed = { ...asked };
+    analysed = running;
     timing.analysisMs = (performance.now() - askedAt).toFixed(1);
     timing.analysed = String(runner.job);
     setBusy(false);
@@ -220,13 +222,17 @@ function setBusy(busy) {
 }
 
 // Asks for the views that what changed affects: all of them for a new text, the
-// sentences alone for a new seed.
+// sentences alone for a new seed. A job that is ended midway may have changed
+// any view, so then all are asked for.
 function analyse(change) {
   asked = { ...asked, ...change };
   askedAt = performance.now();
-  const want = asked.text === analysed.text ? ["sentences"] : ["listing", "check", "sentences"];
-  if (asked.text === analysed.text && asked.seed === analysed.seed) return;
-  analysis.run({ text: asked.text, seed: asked.seed, want, limits });
+  const settled = !analysis.busy && analysed.text === asked.text;
+  if (settled && analysed.seed === asked.seed) return;
+  const want = settled ? ["sentences"] : ["listing", "check", "sentences"];
+  running = { ...asked };
+  analysed = { text: null, seed: null };
+  timing.asked = String(analysis.run({ text: asked.text, seed: asked.seed, want, limits }));
   setBusy(true);
 }
 
