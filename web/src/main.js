@@ -90,8 +90,12 @@ function savedText() {
   }
 }
 
+// Browsers keep a few megabytes for a page; a larger text is not tried at every key.
+const mostKept = 4 * 1024 * 1024;
+
 function keepText(text) {
   try {
+    if (text.length > mostKept) throw new RangeError("too large");
     localStorage.setItem(storageKey, text);
     $("storage").textContent = "";
   } catch {
