@@ -41,6 +41,16 @@ std::string head_of(const std::string& text, std::size_t most) {
     return text.substr(0, end);
 }
 
+// What follows the first `lines` lines of `text`.
+std::string after_lines(const std::string& text, std::size_t lines) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < lines && from < text.size(); ++i) {
+        const std::size_t end = text.find('\n', from);
+        from = end == std::string::npos ? text.size() : end + 1;
+    }
+    return text.substr(from);
+}
+
 std::size_t lines_in(const std::string& text) {
     std::size_t lines = 0;
     for (const char c : text) lines += c == '\n' ? 1 : 0;
@@ -119,8 +129,8 @@ public:
         return result;
     }
 
-    // grammar-check's findings (the first `most` of them), its summary line, and
-    // the picture of the categories in DOT.
+    // grammar-check's findings (the first `most` of them), what its report says
+    // after them, and the picture of the categories in DOT.
     val check(std::size_t most) {
         val result = val::object();
         try {
@@ -135,11 +145,11 @@ public:
                 finding.set("text", findings[i].text);
                 shown.call<void>("push", finding);
             }
+            // The report has a line per finding, then its summary.
             const Report report = report_of(file_name, findings);
-            const std::size_t last_line = report.text.rfind('\n', report.text.size() - 2);
             result.set("findings", shown);
             result.set("count", findings.size());
-            result.set("summary", report.text.substr(last_line == std::string::npos ? 0 : last_line + 1));
+            result.set("summary", after_lines(report.text, findings.size()));
             result.set("clean", report.clean);
             result.set("categories", size_of(analysis_->graph));
             result.set("dot", dot_picture(*analysis_));
