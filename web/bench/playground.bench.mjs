@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// Measures the playground in headless Chromium: how soon the shipped grammar's
+// sentences are shown, how soon an edit is re-analysed and shown, and the size of
+// our module. It prints the figures beside their targets and never fails on them.
+//
+//   node web/bench/playground.bench.mjs [--loads 10] [--edits 40]
+import { statSync } from "node:fs";
+import path from "node:path";
+import { parseArgs } from "node:util";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const pageFile = path.resolve(process.env.PLAYGROUND_PAGE ?? path.join(root, "build/web/index.html"));
+const moduleFile = path.join(path.dirname(pageFile), "web", "playground_module.js");
+const { values } = parseArgs({ options: { loads: { type: "string" }, edits: { type: "string" } } });
+const loads = Number(values.loads ?? 10);
+const edits = Number(values.edits ?? 40);
+
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+  headless: true,
+  args: process.getuid?.() === 0 ? ["--no-sandbox"] : [],
+});
+
+function summary(ms) {
+  const sorted = [...ms].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return `median ${at(0.5).toFixed(0)} ms, 90th percentile ${at(0.9).toFixed(0)} ms, slowest ${sorted.at(-1).toFixed(0)} ms`;
+}
+
+// From the start of navigation to the sentences on the page, in a fresh profile each time.
+const ready = [];
+for (let i = 0; i < loads; ++i) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(pathToFileURL(pageFile).href);
+  await page.waitForFunction(() => document.body.dataset.readyMs !== undefined);
+  // The first paint after the sentences were put on the page.
+  ready.push(await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(performance.now())))));
+  await context.close();
+}
+
+// From the key press to the first frame after all views show the edited text.
+const context = await browser.createBrowserContext();
+const page = await context.newPage();
+await page.setViewport({ width: 1280, height: 800 });
+await page.goto(pathToFileURL(pageFile).href);
+await page.waitForFunction(() => document.body.dataset.readyMs !== undefined);
+await page.evaluate(() => {
+  window.benchmark = { pressed: 0, shown: [] };
+  document.addEventListener("keydown", (event) => (window.benchmark.pressed = event.timeStamp), true);
+  new MutationObserver(() =>
+    requestAnimationFrame(() => window.benchmark.shown.push(performance.now() - window.benchmark.pressed)),
+  ).observe(document.body, { attributeFilter: ["data-analysed"] });
+});
+await page.focus(".cm-content");
+await page.keyboard.down("Control");
+await page.keyboard.press("Home");
+await page.keyboard.up("Control");
+await page.keyboard.press("End"); // after the first line's last word
+for (let i = 0; i < edits; ++i) {
+  const before = await page.evaluate(() => window.benchmark.shown.length);
+  await page.keyboard.press(i % 2 === 0 ? "x" : "Backspace");
+  await page.waitForFunction((n) => window.benchmark.shown.length > n, {}, before);
+  await new Promise((resolve) => setTimeout(resolve, 50)); // a typist's pause
+}
+const edited = await page.evaluate(() => window.benchmark.shown);
+await browser.close();
+
+const size = statSync(moduleFile).size;
+console.log(`page ready with the shipped grammar's sentences (${loads} loads): ${summary(ready)}; target 1000 ms`);
+console.log(`edit re-analysed and shown (${edits} edits): ${summary(edited)}; target 150 ms`);
+console.log(`our WebAssembly module with its glue: ${(size / 1024).toFixed(0)} KiB; target 1024 KiB`);

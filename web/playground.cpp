@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: MIT
+// The playground's WebAssembly module: the library's listing, findings, picture and sentences for the page.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis.h"
+#include "errors.h"
+#include "findings.h"
+#include "generator.h"
+#include "grammar.h"
+#include "messages.h"
+#include "reader.h"
+#include "sentence_writer.h"
+
+using emscripten::val;
+
+namespace {
+
+// The page shows what the programs would write for the editor's text saved under this name.
+const char* const file_name = "grammatik.txt";
+constexpr int sentence_count = 24;
+
+// The first `most` bytes of `text`, ended after the last line feed among them
+// where there is one, and never inside a UTF-8 character.
+std::string head_of(const std::string& text, std::size_t most) {
+    if (text.size() <= most) return text;
+    const std::size_t line_end = text.rfind('\n', most - 1);
+    if (line_end != std::string::npos) return text.substr(0, line_end + 1);
+    std::size_t end = most;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+// What follows the first `lines` lines of `text`.
+std::string after_lines(const std::string& text, std::size_t lines) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < lines && from < text.size(); ++i) {
+        const std::size_t end = text.find('\n', from);
+        from = end == std::string::npos ? text.size() : end + 1;
+    }
+    return text.substr(from);
+}
+
+std::size_t lines_in(const std::string& text) {
+    std::size_t lines = 0;
+    for (const char c : text) lines += c == '\n' ? 1 : 0;
+    return lines;
+}
+
+// The lines the program writes after "empty rule" or "sentence too long",
+// ended as it ends them, and its memory message when they could not all be had.
+std::string culprits(void (*explain)(std::ostream&, const Grammar&), const Grammar& g) {
+    std::ostringstream said;
+    bool memory_ran_out = false;
+    try {
+        explain(said, g);
+    } catch (const std::bad_alloc&) {
+        memory_ran_out = true;
+    }
+    memory_ran_out = memory_ran_out || said.bad();
+    said.clear();
+    std::string lines = said.str();
+    if (!lines.empty() && lines.back() != '\n') lines += '\n';
+    if (memory_ran_out) lines += std::string(out_of_memory) + '\n';
+    return lines;
+}
+
+// A sentence as the program writes it, without the line feed before it; past
+// `most_words` words only the first ones and the count of all.
+std::string shown_sentence(const std::vector<const std::string*>& sentence, std::size_t most_words) {
+    std::ostringstream os;
+    if (sentence.size() <= most_words) {
+        write_words(os, sentence);
+    } else {
+        const std::vector<const std::string*> head(
+            sentence.begin(), sentence.begin() + static_cast<std::ptrdiff_t>(most_words));
+        write_words(os, head);
+        os << "... (" << sentence.size() << " Woerter)";
+    }
+    std::string text = os.str();
+    if (!text.empty() && text.front() == '\n') text.erase(0, 1);
+    return text;
+}
+
+}  // namespace
+
+// One text of the editor, read once with the file reader's rules; the page asks
+// for each of its views in turn.
+class Playground {
+public:
+    explicit Playground(const std::string& text) {
+        try {
+            std::istringstream in(text);
+            file_ = read_grammar_file(in, true);
+        } catch (const std::bad_alloc&) {
+            file_ = File_grammar{};
+            read_ = false;
+        }
+    }
+
+    // What grammar writes before its sentences: the listing on standard output
+    // (its first `most_bytes`) and a cut file's warning on standard error.
+    [[nodiscard]] val listing(std::size_t most_bytes) const {
+        val result = val::object();
+        try {
+            if (!read_) throw std::bad_alloc();
+            std::ostringstream os;
+            write_listing(os, file_.grammar);
+            const std::string text = os.str();
+            const std::string shown = head_of(text, most_bytes);
+            result.set("text", shown);
+            result.set("bytes", text.size());
+            result.set("lines", lines_in(text));
+            result.set("shownLines", lines_in(shown));
+            result.set("messages", reading_cut(file_name, file_.reading));
+        } catch (const std::bad_alloc&) {
+            result.set("messages", std::string(out_of_memory) + '\n');
+        }
+        return result;
+    }
+
+    // grammar-check's findings (the first `most` of them), what its report says
+    // after them, and the picture of the categories in DOT.
+    val check(std::size_t most) {
+        val result = val::object();
+        try {
+            if (!read_) throw std::bad_alloc();
+            if (!analysis_) analysis_ = analyse(file_.grammar);
+            const std::vector<Finding> findings = findings_of(file_, *analysis_);
+            val shown = val::array();
+            for (std::size_t i = 0; i < findings.size() && i < most; ++i) {
+                val finding = val::object();
+                finding.set("line", static_cast<double>(findings[i].line));
+                finding.set("level", std::string(level_name(findings[i].level)));
+                finding.set("text", findings[i].text);
+                shown.call<void>("push", finding);
+            }
+            // The report has a line per finding, then its summary.
+            const Report report = report_of(file_name, findings);
+            result.set("findings", shown);
+            result.set("count", findings.size());
+            result.set("summary", after_lines(report.text, findings.size()));
+            result.set("clean", report.clean);
+            result.set("categories", size_of(analysis_->graph));
+            result.set("dot", dot_picture(*analysis_));
+        } catch (const std::bad_alloc&) {
+            result.set("message", std::string(out_of_memory) + '\n');
+        }
+        return result;
+    }
+
+    // The sentences grammar writes after srand(seed), each cut to `most_words`
+    // words, and what it writes on standard error when a sentence fails.
+    [[nodiscard]] val sentences(unsigned seed, std::size_t most_words) const {
+        val result = val::object();
+        val shown = val::array();
+        result.set("sentences", shown);
+        std::string message;
+        try {
+            if (!read_) throw std::bad_alloc();
+            std::srand(seed);
+            const Plan plan = plan_for(file_.grammar, category_names(file_.grammar), start_category);
+            std::vector<const std::string*> sentence;
+            for (int n = 0; n < sentence_count; ++n) {
+                sentence.clear();
+                generate(plan, sentence, Bounds{});
+                val one = val::object();
+                one.set("text", shown_sentence(sentence, most_words));
+                one.set("words", sentence.size());
+                shown.call<void>("push", one);
+            }
+        } catch (const std::bad_alloc&) {
+            message = std::string(out_of_memory) + '\n';
+        } catch (const Undefined_category& e) {
+            message = std::string(e.what()) + '\n' + culprits(explain_undefined, file_.grammar);
+        } catch (const Sentence_too_long& e) {
+            message = std::string(e.what()) + '\n' + culprits(explain_runaway, file_.grammar);
+        } catch (const std::exception& e) {
+            message = std::string(e.what()) + '\n';
+        }
+        result.set("messages", message);
+        return result;
+    }
+
+private:
+    File_grammar file_;
+    bool read_ = true;
+    std::optional<Analysis> analysis_;
+};
+
+EMSCRIPTEN_BINDINGS(playground) {
+    emscripten::class_<Playground>("Playground")
+        .constructor<const std::string&>()
+        .function("listing", &Playground::listing)
+        .function("check", &Playground::check)
+        .function("sentences", &Playground::sentences);
+}
