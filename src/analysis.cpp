@@ -71,71 +71,94 @@ bool names_itself(const Category_graph& graph, std::size_t c) {
     return std::find(begin, end, c) != end;
 }
 
-// Takes the component whose first category is `root` off the stack; its categories
-// are on a cycle when there are several of them, or when `root` names itself.
-void close_component(const Category_graph& graph, Index root, std::vector<Index>& stack,
-                     std::vector<bool>& on_stack, Components& components) {
-    const auto number = static_cast<Index>(components.first_member.size() - 1);
-    const bool cycle = stack.back() != root || names_itself(graph, root);
-    Index w = 0;
-    do {
-        w = stack.back();
-        stack.pop_back();
-        on_stack[w] = false;
-        components.of[w] = number;
-        components.cyclic[w] = cycle;
-        components.members.push_back(w);
-    } while (w != root);
-    components.first_member.push_back(static_cast<Index>(components.members.size()));
-}
+// Tarjan's algorithm, walked with a stack of its own (a grammar may chain
+// thousands of categories).
+class Tarjan {
+public:
+    explicit Tarjan(const Category_graph& graph) : graph_(graph) {
+        const std::size_t n = size_of(graph);
+        components_.of.assign(n, 0);
+        components_.cyclic.assign(n, false);
+        components_.members.reserve(n);
+        components_.first_member.push_back(0);
+        index_.assign(n, unvisited);
+        low_.assign(n, 0);
+        on_stack_.assign(n, false);
+        stack_.reserve(n);  // each holds a category at most once, and growing would double them
+        walk_.reserve(n);
+    }
+
+    Components run() && {
+        for (Index root = 0; root < size_of(graph_); ++root) {
+            if (index_[root] == unvisited) visit(root);
+            while (!walk_.empty()) step();
+        }
+        return std::move(components_);
+    }
+
+private:
+    static constexpr Index unvisited = UINT32_MAX;
+
+    void visit(Index v) {
+        index_[v] = low_[v] = next_index_++;
+        stack_.push_back(v);
+        on_stack_[v] = true;
+        walk_.emplace_back(v, begin_of_uses(graph_, v));
+    }
+
+    // Looks at the next use of the category on top of the walk, or leaves it when
+    // it has none left.
+    void step() {
+        const auto [v, use] = walk_.back();
+        if (use == end_of_uses(graph_, v)) {
+            leave(v);
+            return;
+        }
+        ++walk_.back().second;
+        const Index w = graph_.uses[use];
+        if (index_[w] == unvisited) {
+            visit(w);
+        } else if (on_stack_[w]) {
+            low_[v] = std::min(low_[v], index_[w]);
+        }
+    }
+
+    void leave(Index v) {
+        walk_.pop_back();
+        if (!walk_.empty()) low_[walk_.back().first] = std::min(low_[walk_.back().first], low_[v]);
+        if (low_[v] == index_[v]) close_component(v);
+    }
+
+    // Takes the component whose first category is `root` off the stack; its categories
+    // are on a cycle when there are several of them, or when `root` names itself.
+    void close_component(Index root) {
+        const auto number = static_cast<Index>(components_.first_member.size() - 1);
+        const bool cycle = stack_.back() != root || names_itself(graph_, root);
+        Index w = 0;
+        do {
+            w = stack_.back();
+            stack_.pop_back();
+            on_stack_[w] = false;
+            components_.of[w] = number;
+            components_.cyclic[w] = cycle;
+            components_.members.push_back(w);
+        } while (w != root);
+        components_.first_member.push_back(static_cast<Index>(components_.members.size()));
+    }
+
+    const Category_graph& graph_;
+    Components components_;
+    std::vector<Index> index_;
+    std::vector<Index> low_;
+    std::vector<bool> on_stack_;
+    std::vector<Index> stack_;
+    std::vector<std::pair<Index, Index>> walk_;  // category, its next use to look at
+    Index next_index_ = 0;
+};
 
 }  // namespace
 
-// Tarjan's algorithm, walked with a stack of its own (a grammar may chain
-// thousands of categories).
-Components strong_components(const Category_graph& graph) {
-    constexpr Index unvisited = UINT32_MAX;
-    const Index n = index_of(size_of(graph));
-    Components components;
-    components.of.assign(n, 0);
-    components.cyclic.assign(n, false);
-    components.members.reserve(n);
-    components.first_member.push_back(0);
-    std::vector<Index> index(n, unvisited);
-    std::vector<Index> low(n, 0);
-    std::vector<bool> on_stack(n, false);
-    std::vector<Index> stack;
-    std::vector<std::pair<Index, Index>> walk;  // category, its next use to look at
-    stack.reserve(n);  // each holds a category at most once, and growing would double them
-    walk.reserve(n);
-    Index next_index = 0;
-    const auto visit = [&](Index v) {
-        index[v] = low[v] = next_index++;
-        stack.push_back(v);
-        on_stack[v] = true;
-        walk.emplace_back(v, begin_of_uses(graph, v));
-    };
-    for (Index root = 0; root < n; ++root) {
-        if (index[root] == unvisited) visit(root);
-        while (!walk.empty()) {
-            const auto [v, use] = walk.back();
-            if (use < end_of_uses(graph, v)) {
-                ++walk.back().second;
-                const Index w = graph.uses[use];
-                if (index[w] == unvisited) {
-                    visit(w);
-                } else if (on_stack[w]) {
-                    low[v] = std::min(low[v], index[w]);
-                }
-                continue;
-            }
-            walk.pop_back();
-            if (!walk.empty()) low[walk.back().first] = std::min(low[walk.back().first], low[v]);
-            if (low[v] == index[v]) close_component(graph, v, stack, on_stack, components);
-        }
-    }
-    return components;
-}
+Components strong_components(const Category_graph& graph) { return Tarjan(graph).run(); }
 
 namespace {
 
@@ -191,14 +214,23 @@ std::size_t plain_cost(const Category_graph& graph, Index a, const Rule& r, Meas
 
 }  // namespace
 
-// Found the way shortest paths are: a category is settled once the cheapest of
-// its alternatives whose categories are all settled is the cheapest of all that
-// remain.
-std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& graph, Measure measure) {
-    std::vector<std::size_t> least(size_of(graph), never_ends);  // the best found so far
-    const Waiting w = waiting_of(graph);
-    std::vector<std::size_t> cost(w.owner.size());
-    std::vector<Index> unsettled(w.owner.size());  // categories, defined or not, not yet settled
+namespace {
+
+// Where the search for least costs stands: the best cost found so far per
+// category, and per waiting alternative the cost of what is settled of it and
+// how many of its categories are not.
+struct Search {
+    Waiting waiting;
+    std::vector<std::size_t> least;
+    std::vector<std::size_t> cost;
+    std::vector<Index> unsettled;
+};
+
+// Alternatives of plain words alone settle at once what their category costs at most.
+Search search_start(const Grammar& g, const Category_graph& graph, Measure measure) {
+    Search s{waiting_of(graph), std::vector<std::size_t>(size_of(graph), never_ends), {}, {}};
+    s.cost.resize(s.waiting.owner.size());
+    s.unsettled.resize(s.waiting.owner.size());
     Index c = 0;
     Index a = 0;
     Index number = 0;
@@ -206,42 +238,61 @@ std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& gra
         for (const Rule& r : alternatives) {
             const std::size_t plain = plain_cost(graph, a, r, measure);
             if (names_categories(graph, a)) {
-                cost[number] = plain;
-                unsettled[number++] = graph.first_use[a + 1] - graph.first_use[a];
+                s.cost[number] = plain;
+                s.unsettled[number++] = graph.first_use[a + 1] - graph.first_use[a];
             } else {
-                least[c] = std::min(least[c], plain);
+                s.least[c] = std::min(s.least[c], plain);
             }
             ++a;
         }
         ++c;
     }
-    std::vector<bool> settled(least.size(), false);
-    using Candidate = std::pair<std::size_t, Index>;  // cost, category
+    return s;
+}
+
+using Candidate = std::pair<std::size_t, Index>;  // cost, category
+using Candidates = std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>>;
+
+Candidates first_candidates(const Search& s, Index defined) {
     std::vector<Candidate> first;  // laid out at its size: grown by doubling it could take twice that
     first.reserve(static_cast<std::size_t>(
-        std::count_if(least.begin(), least.end(), [](std::size_t cost) { return cost != never_ends; })));
-    for (Index c = 0; c < graph.names.defined; ++c)
-        if (least[c] != never_ends) first.emplace_back(least[c], c);
-    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> candidates(std::greater<>(),
-                                                                                      std::move(first));
-    const auto offer = [&](Index a) {
-        if (unsettled[a] != 0 || cost[a] >= least[w.owner[a]]) return;
-        least[w.owner[a]] = cost[a];
-        candidates.emplace(cost[a], w.owner[a]);
-    };
+        std::count_if(s.least.begin(), s.least.end(), [](std::size_t cost) { return cost != never_ends; })));
+    for (Index c = 0; c < defined; ++c)
+        if (s.least[c] != never_ends) first.emplace_back(s.least[c], c);
+    return Candidates(std::greater<>(), std::move(first));
+}
+
+// The waiting alternatives that name the settled category take its cost in; one
+// whose categories are then all settled offers its owner a new best.
+void settle(Search& s, Index category, Candidates& candidates) {
+    const std::size_t best = s.least[category];
+    for (Index k = s.waiting.first_user[category]; k < s.waiting.first_user[category + 1]; ++k) {
+        const Index a = s.waiting.users[k];
+        s.cost[a] = saturating_add(s.cost[a], best);
+        const Index owner = s.waiting.owner[a];
+        if (--s.unsettled[a] != 0 || s.cost[a] >= s.least[owner]) continue;
+        s.least[owner] = s.cost[a];
+        candidates.emplace(s.cost[a], owner);
+    }
+}
+
+}  // namespace
+
+// Found the way shortest paths are: a category is settled once the cheapest of
+// its alternatives whose categories are all settled is the cheapest of all that
+// remain.
+std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& graph, Measure measure) {
+    Search s = search_start(g, graph, measure);
+    Candidates candidates = first_candidates(s, graph.names.defined);
+    std::vector<bool> settled(s.least.size(), false);
     while (!candidates.empty()) {
         const auto [best, category] = candidates.top();
         candidates.pop();
-        if (settled[category] || best != least[category]) continue;
+        if (settled[category] || best != s.least[category]) continue;
         settled[category] = true;
-        for (Index k = w.first_user[category]; k < w.first_user[category + 1]; ++k) {
-            const Index a = w.users[k];
-            cost[a] = saturating_add(cost[a], best);
-            --unsettled[a];
-            offer(a);
-        }
+        settle(s, category, candidates);
     }
-    return least;
+    return std::move(s.least);
 }
 
 namespace {
