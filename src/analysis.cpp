@@ -373,19 +373,23 @@ bool same_uses(const Category_graph& graph, Index x, Index y) {
                       graph.uses.begin() + graph.first_use[y], graph.uses.begin() + graph.first_use[y + 1]);
 }
 
+struct Share {
+    double low, high;
+};
+
 // One term of the ends system: alternative a's kind, drawn with the probability
 // share, times what its uses outside end with, times its uses inside. None when it
 // uses a category that cannot end.
 void add_term(Polynomial_system& s, const Category_graph& graph, const Component& component, const Odds& odds,
-              const std::vector<Index>& unknown, Index a, double share) {
-    double low = below(share);
-    double high = above(share);
+              const std::vector<Index>& unknown, Index a, Share share) {
+    double low = share.low;
+    double high = share.high;
     const std::size_t factors = s.factors.size();
     for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
         const Index w = graph.uses[u];
         if (component.local[w] == outside) {
-            low = below(low * odds.ends_low[w]);
-            high = above(high * odds.ends_high[w]);
+            low = times_below(low, odds.ends_low[w]);
+            high = times_above(high, odds.ends_high[w]);
         } else if (unknown[component.local[w]] != outside) {
             s.factors.push_back(unknown[component.local[w]]);
         } else {
@@ -417,7 +421,9 @@ Polynomial_system ends_system(const Category_graph& graph, const Component& comp
         for (std::size_t k = 0; k < order.size();) {
             std::size_t next = k + 1;
             while (next < order.size() && same_uses(graph, order[k], order[next])) ++next;
-            add_term(s, graph, component, odds, unknown, order[k], static_cast<double>(next - k) / n);
+            const auto alike = static_cast<double>(next - k);
+            add_term(s, graph, component, odds, unknown, order[k],
+                     {share_below(alike, n), share_above(alike, n)});
             k = next;
         }
         s.first_term.push_back(index_of(s.low.size()));

@@ -31,12 +31,12 @@ double term_below(const Polynomial_system& s, Index term, const std::vector<doub
     double product = s.low[term];
     for (Index k = first; k != last; ++k) {
         slope[k] = product;
-        product = below(product * x[s.factors[k]]);
+        product = times_below(product, x[s.factors[k]]);
     }
     double after = 1;
     for (Index k = last; k-- != first;) {
-        slope[k] = below(slope[k] * after);
-        after = below(after * x[s.factors[k]]);
+        slope[k] = times_below(slope[k], after);
+        after = times_below(after, x[s.factors[k]]);
     }
     return product;
 }
@@ -46,7 +46,7 @@ Tangent tangent_below(const Polynomial_system& s, const std::vector<double>& x) 
     for (std::size_t i = 0; i < unknowns(s); ++i) {
         double sum = 0;
         for (Index term = s.first_term[i]; term != s.first_term[i + 1]; ++term)
-            sum = below(sum + term_below(s, term, x, t.slope));
+            sum = plus_below(sum, term_below(s, term, x, t.slope));
         t.value[i] = sum;
     }
     return t;
@@ -65,12 +65,12 @@ Row_below row_below(const Polynomial_system& s, const Tangent& tangent, std::siz
     double own = 0;
     for (Index k = s.first_factor[s.first_term[i]]; k != s.first_factor[s.first_term[i + 1]]; ++k) {
         if (s.factors[k] == i) {
-            own = below(own + tangent.slope[k]);
+            own = plus_below(own, tangent.slope[k]);
         } else {
-            sum = below(sum + below(tangent.slope[k] * t[s.factors[k]]));
+            sum = plus_below(sum, times_below(tangent.slope[k], t[s.factors[k]]));
         }
     }
-    const double rest = b >= 0 ? below(b + sum) : (sum > -b ? below(sum + b) : 0);
+    const double rest = b >= 0 ? plus_below(b, sum) : (sum > -b ? below(sum + b) : 0);
     return {rest, own};
 }
 
@@ -86,8 +86,9 @@ std::vector<double> solve_below(const Polynomial_system& s, const Tangent& tange
         double largest = 0;
         for (std::size_t i = 0; i < t.size(); ++i) {
             const Row_below row = row_below(s, tangent, i, b[i], t);
-            const double next =
-                row.own < 1 ? below(row.rest / above(1 - row.own)) : below(row.rest + below(row.own * t[i]));
+            const double next = row.own == 0  ? row.rest
+                                : row.own < 1 ? below(row.rest / above(1 - row.own))
+                                              : plus_below(row.rest, times_below(row.own, t[i]));
             if (next > t[i]) {
                 change = std::max(change, next - t[i]);
                 t[i] = next;
@@ -104,7 +105,7 @@ std::vector<double> residual_below(const Tangent& tangent, const std::vector<dou
     std::vector<double> b(x.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double f = tangent.value[i];
-        b[i] = f >= x[i] ? below(f - x[i]) : -above(x[i] - f);
+        b[i] = f >= x[i] ? (x[i] == 0 ? f : below(f - x[i])) : -above(x[i] - f);
     }
     return b;
 }
@@ -125,7 +126,7 @@ Rise rise_below(const Polynomial_system& s) {
         double change = 0;
         double largest = 0;
         for (std::size_t i = 0; i < r.x.size(); ++i) {
-            const double next = std::max(r.x[i], below(r.x[i] + t[i]));
+            const double next = std::max(r.x[i], plus_below(r.x[i], t[i]));
             change = std::max(change, next - r.x[i]);
             r.x[i] = next;
             largest = std::max(largest, next);
@@ -143,8 +144,8 @@ bool above_fixed_point(const Polynomial_system& s, const std::vector<double>& y)
         for (Index term = s.first_term[i]; term != s.first_term[i + 1]; ++term) {
             double product = s.high[term];
             for (Index k = s.first_factor[term]; k != s.first_factor[term + 1]; ++k)
-                product = above(product * y[s.factors[k]]);
-            sum = above(sum + product);
+                product = times_above(product, y[s.factors[k]]);
+            sum = plus_above(sum, product);
         }
         if (sum > y[i]) return false;
     }
