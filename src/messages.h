@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "errors.h"
+#include "figures.h"  // german, percent_below_one
 #include "file_lines.h"
 
 // A name or file name as messages show it: every byte 0x00-0x1F and 0x7F as \xHH
 // and a backslash as \\, so that no name can steer the terminal or pass for another.
 std::string escaped(std::string_view name);
-
-// Numbers as the messages show them: one decimal, with a decimal comma; a
-// probability below 1 as a percentage that never rounds up to 100.
-std::string german(double value);
-std::string percent_below_one(double probability);
 
 // Reading a file
 std::string open_error_reason(int error);

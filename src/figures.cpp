@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+// Figures as text: decided from bounds that always hold, and from exact fractions
+// where a figure lies on the edge between two texts.
+#include "figures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "directed.h"
+#include "ratio.h"
+
+std::string german(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    std::string s = text;
+    std::replace(s.begin(), s.end(), '.', ',');
+    return s;
+}
+
+std::string percent_below_one(double probability) {
+    const std::string shown = german(100 * probability);
+    return (shown == "100,0" ? "ueber 99,9" : shown) + " %";
+}
+
+namespace {
+
+constexpr std::size_t most_exact_categories = 10'000;
+
+// k / 10^decimals with a decimal comma: 47, 1 is "4,7"; 12, 3 is "0,012".
+std::string with_decimals(std::uint64_t k, int decimals) {
+    std::string digits = std::to_string(k);
+    if (decimals == 0) return digits;
+    const auto places = static_cast<std::size_t>(decimals);
+    if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+    return digits.insert(digits.size() - places, ",");
+}
+
+double power_of_ten(int k) {
+    double p = 1;
+    while (k-- > 0) p *= 10;  // exact up to 10^22, as far as it is used
+    return p;
+}
+
+// The whole number nearest to x 10^decimals, ties up, for every x within the bounds;
+// none when they hold two. Below 2^51 adding the half is exact.
+std::optional<std::uint64_t> rounded(double low, double high, int decimals) {
+    const double scale = power_of_ten(decimals);
+    const double l = below(low * scale);
+    const double h = above(high * scale);
+    if (!(h < 0x1p51)) return std::nullopt;
+    const double k = std::floor(l + 0.5);
+    if (k != std::floor(h + 0.5)) return std::nullopt;
+    return static_cast<std::uint64_t>(k);
+}
+
+// num / den times 10^decimals, rounded half up: floor((2 num 10^d + den) / (2 den)).
+std::optional<std::uint64_t> rounded(Ratio r, int decimals) {
+    const auto scaled = times(r.num, 2 * static_cast<std::uint64_t>(power_of_ten(decimals)));
+    const auto twice = times(r.den, 2);
+    if (!scaled || !twice) return std::nullopt;
+    const auto sum = plus(*scaled, r.den);
+    if (!sum) return std::nullopt;
+    return *sum / *twice;
+}
+
+// Category c's mean as a fraction, when no category it reaches shares a cycle
+// with another and they are few: then each mean is its alternatives' words
+// over its alternatives less its uses of itself.
+std::optional<Ratio> exact_mean(const Analysis& analysis, Index c) {
+    const Category_graph& graph = analysis.graph;
+    const std::vector<bool> reached = reachable_from(graph, c);
+    if (static_cast<std::size_t>(std::count(reached.begin(), reached.end(), true)) > most_exact_categories)
+        return std::nullopt;
+    std::vector<std::optional<Ratio>> mean(size_of(graph));
+    const Components& components = analysis.components;
+    for (Index k = 0; k + 1 < components.first_member.size(); ++k) {
+        const Index first = components.members[components.first_member[k]];
+        if (!reached[first]) continue;
+        if (components.first_member[k + 1] - components.first_member[k] != 1) return std::nullopt;
+        std::optional<Ratio> words = Ratio{};
+        std::uint64_t own = 0;
+        for (Index u = begin_of_uses(graph, first); u != end_of_uses(graph, first); ++u) {
+            const Index w = graph.uses[u];
+            if (w == first) {
+                ++own;
+            } else {
+                words = mean[w] ? words + *mean[w] : std::nullopt;
+            }
+        }
+        for (Index a = graph.first_alternative[first]; a != graph.first_alternative[first + 1]; ++a)
+            words = words + Ratio{graph.plain_words[a], 1};
+        const std::uint64_t n = graph.first_alternative[first + 1] - graph.first_alternative[first];
+        if (!words || own >= n) return std::nullopt;
+        const auto den = times(words->den, n - own);
+        mean[first] = den ? ratio(words->num, *den) : std::nullopt;
+        if (!mean[first]) return std::nullopt;
+    }
+    return mean[c];
+}
+
+// The largest K with 10^K below x, counted with powers rounded up.
+int power_below(double x) {
+    int k = 0;
+    for (double next = 10; next < x && k < 400; next = above(next * 10)) ++k;
+    return k;
+}
+
+std::string percent(std::uint64_t k, int decimals) {
+    const std::uint64_t all = static_cast<std::uint64_t>(power_of_ten(decimals)) * 100;
+    if (k == 0) return "unter " + with_decimals(1, decimals) + " %";
+    if (k == all) return "ueber " + with_decimals(all - 1, decimals) + " %";
+    return with_decimals(k, decimals) + " %";
+}
+
+}  // namespace
+
+std::string mean_text(const Analysis& analysis, Index c) {
+    const Odds& odds = analysis.odds;
+    if (!odds.mean_finite[c]) return "unendlich";
+    const double low = odds.mean_low[c];
+    const double high = odds.mean_high[c];
+    if (low >= 1e308) return "mehr als 10^308";  // that double is above 10^308
+    if (const auto k = rounded(low, high, 1)) return with_decimals(*k, 1);
+    if (const auto exact = exact_mean(analysis, c))
+        if (const auto k = rounded(*exact, 1)) return with_decimals(*k, 1);
+    for (int decimals = 2; decimals <= 4; ++decimals)
+        if (const auto k = rounded(low, high, decimals)) return with_decimals(*k, decimals);
+    return "mehr als 10^" + std::to_string(power_below(low));
+}
+
+std::string chance_text(const Analysis& analysis, Index c) {
+    const Odds& odds = analysis.odds;
+    if (odds.ends_surely[c]) return "100 %";
+    if (analysis.least[c] == never_ends) return "0 %";
+    for (int decimals = 1; decimals <= 4; ++decimals)
+        if (const auto k = rounded(odds.ends_low[c], odds.ends_high[c], decimals + 2))
+            return percent(*k, decimals);
+    return "mindestens " + with_decimals(static_cast<std::uint64_t>(below(odds.ends_low[c] * 1000)), 1) +
+           " %";
+}
