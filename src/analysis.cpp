@@ -573,6 +573,7 @@ Analysis analyse(const Grammar& g) {
     analysis.components = strong_components(analysis.graph);
     analysis.least = least_costs(g, analysis.graph, Measure::words);
     analysis.odds = odds(analysis.graph, analysis.components, can_end(analysis.least));
+    analysis.variety = variety_of(g, analysis.graph, analysis.components, analysis.odds, analysis.start);
     return analysis;
 }
 

@@ -13,6 +13,7 @@
 
 #include "grammar.h"
 #include "names.h"
+#include "variety.h"
 
 // The grammar as numbers, in flat arrays, its categories and undefined words
 // numbered by its name index; undefined words have no alternatives. Alternatives
@@ -90,6 +91,7 @@ struct Analysis {
     Components components;
     std::vector<std::size_t> least;  // fewest words
     Odds odds;
+    Variety variety;  // of the start's sentences
 };
 Analysis analyse(const Grammar& g);
 

@@ -115,6 +115,38 @@ std::string percent(std::uint64_t k, int decimals) {
     return with_decimals(k, decimals) + " %";
 }
 
+// Two significant digits, rounded down, of a percentage: digits / 10^decimals.
+struct Digits {
+    std::uint64_t digits;
+    int decimals;
+};
+
+// From a lower bound on the probability, every step rounded down.
+Digits two_digits(double probability) {
+    double p = times_below(probability, 100);
+    if (p >= 100) return {100, 0};
+    int decimals = 0;
+    while (p < 10 && decimals < 400) {
+        p = times_below(p, 10);
+        ++decimals;
+    }
+    return {static_cast<std::uint64_t>(std::floor(p)), decimals};
+}
+
+std::optional<Digits> two_digits(Ratio r) {
+    auto scaled = times(r.num, 100);
+    const auto ten = times(r.den, 10);
+    if (!scaled || !ten) return std::nullopt;
+    if (*scaled >= 10 * *ten) return Digits{100, 0};
+    int decimals = 0;
+    while (*scaled < *ten) {
+        scaled = times(*scaled, 10);
+        if (!scaled) return std::nullopt;
+        ++decimals;
+    }
+    return Digits{*scaled / r.den, decimals};
+}
+
 }  // namespace
 
 std::string mean_text(const Analysis& analysis, Index c) {
@@ -140,4 +172,17 @@ std::string chance_text(const Analysis& analysis, Index c) {
             return percent(*k, decimals);
     return "mindestens " + with_decimals(static_cast<std::uint64_t>(below(odds.ends_low[c] * 1000)), 1) +
            " %";
+}
+
+std::string count_text(const Count& count) {
+    if (!count.huge) return std::to_string(count.exact);
+    if (count.log10_low >= 1e18) return "mehr als 10^(10^18)";
+    return "mehr als 10^" + std::to_string(static_cast<std::uint64_t>(std::ceil(count.log10_low)) - 1);
+}
+
+std::string coincidence_text(const Variety& variety) {
+    std::optional<Digits> digits = variety.coincidence ? two_digits(*variety.coincidence) : std::nullopt;
+    if (!digits && variety.coincidence_low == 0) return "0 %";  // too small for a double
+    if (!digits) digits = two_digits(variety.coincidence_low);
+    return with_decimals(digits->digits, digits->decimals) + " %";
 }

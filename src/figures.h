@@ -7,6 +7,7 @@
 
 #include "analysis.h"
 #include "names.h"
+#include "variety.h"
 
 // Numbers as the messages show them: one decimal, with a decimal comma; a
 // probability below 1 as a percentage that never rounds up to 100.
@@ -20,4 +21,10 @@ std::string mean_text(const Analysis& analysis, Index c);
 // The chance that c's expansion ends, one decimal, ties half up: "61,8 %"; "unter 0,1 %"
 // when positive, "ueber 99,9 %" when below 1, "100 %" and "0 %" when exactly so.
 std::string chance_text(const Analysis& analysis, Index c);
+// A number of sentences: "12"; "mehr als 10^K" past the exact counting.
+std::string count_text(const Count& count);
+// The chance that two sentences are one derivation, in percent with two significant
+// digits rounded down, as it is a lower bound on their being equal: "0,012 %", "28 %".
+std::string coincidence_text(const Variety& variety);
+
 #endif

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The analyses: odds and means on grammars whose figures have closed forms, and
-// the texts of figures at the edges where rounding decides.
+// The analyses: odds, means and variety on grammars whose figures have closed
+// forms, and the texts of figures at the edges where rounding decides.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,6 +134,18 @@ TEST(Analysis, MeanLengthMatchesTheDrawnSentences) {
     EXPECT_NEAR(analysis.odds.mean_words[analysis.start], words / draws, 0.2);
 }
 
+// Categories <l0> ... <l(levels)>, each but the last a or b before the next:
+// 2^levels different sentences of levels + 1 words.
+std::string doubling_choices(int levels) {
+    std::string text = "<sentence> <l0>\n<l" + std::to_string(levels) + "> end\n";
+    for (int i = 0; i < levels; ++i) {
+        const std::string name = "<l" + std::to_string(i) + ">";
+        const std::string next = " <l" + std::to_string(i + 1) + ">";
+        text += name + " a" + next + "\n" + name + " b" + next + "\n";
+    }
+    return text;
+}
+
 // <sentence> <l0>, <lK> <lK+1> <lK+1> for `levels` levels, the last a word: a
 // sentence has 2^levels words.
 std::string doubling_words(int levels) {
@@ -185,5 +197,73 @@ INSTANTIATE_TEST_SUITE_P(
         // 2^60 words: more digits than the bounds decide, and than the fractions hold.
         Text_case{"a mean of 2^60", doubling_words(60), "mehr als 10^18", "100 %"}),
     case_name);
+
+struct Variety_case {
+    const char* what;
+    std::string grammar;
+    bool infinite;
+    std::string sentences;    // when finite
+    std::string coincidence;  // two significant digits, rounded down
+};
+
+void PrintTo(const Variety_case& c, std::ostream* os) { *os << c.what; }
+
+class Varieties : public ::testing::TestWithParam<Variety_case> {};
+
+TEST_P(Varieties, TellHowManyAndHowAlike) {
+    const Analysis analysis = analyse(grammar_of_text(GetParam().grammar));
+    const Variety& v = analysis.variety;
+    ASSERT_TRUE(v.known);
+    EXPECT_EQ(v.infinite, GetParam().infinite);
+    if (!GetParam().infinite) {
+        EXPECT_EQ(count_text(v.sentences), GetParam().sentences);
+    }
+    EXPECT_EQ(coincidence_text(v), GetParam().coincidence);
+    EXPECT_LE(v.coincidence_low, v.coincidence_high);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Varieties,
+    ::testing::Values(
+        // s = 1/4 + s/4 on the derivations big, <a> big, ...: all of them one sentence.
+        Variety_case{"a category that is big or itself", "<sentence> <a>\n<a> big\n<a> <a>\n", false, "1",
+                     "33 %"},
+        // s = (1 + s^2) / 4, s = 2 - sqrt(3).
+        Variety_case{"a cycle of empty alternatives", "<sentence> <a>\n<a>\n<a> <a> <a>\n", false, "1",
+                     "26 %"},
+        Variety_case{"a cycle that adds words", "<sentence> <a>\n<a> x\n<a> <a> y\n", true, "", "33 %"},
+        Variety_case{"a cycle that adds another category's words",
+                     "<sentence> <a>\n<a> x\n<a> <b> <a>\n<b> y\n<b>\n", true, "", "28 %"},
+        Variety_case{"a cycle beside a category of no words", "<sentence> <a>\n<a> x\n<a> <b> <a>\n<b>\n",
+                     false, "1", "33 %"},
+        Variety_case{"a cycle of two categories that adds nothing",
+                     "<sentence> <a>\n<a> x\n<a> <b>\n<b> y\n<b> <a>\n", false, "2", "33 %"},
+        // <n> is a or b, the repeated b merged; <v> is c, d or e. s = (1/4 + 4/9)(1/3).
+        Variety_case{"alike alternatives merged",
+                     "<sentence> <n> <v>\n<n> a\n<n> b\n<n> b\n<v> c\n<v> d\n<v> e\n", false, "6", "18 %"},
+        // (2/5)^2 + 3 (1/5)^2 = 7/25 exactly: rounding down must not lose the last digit.
+        Variety_case{"28 %", "<sentence> a\n<sentence> a\n<sentence> b\n<sentence> c\n<sentence> d\n", false,
+                     "4", "28 %"},
+        // s_a = 1/2 on the cycle, s = 1/4 exactly at the start.
+        Variety_case{"25 % through a cycle",
+                     "<sentence> <a> x\n<sentence> <a> y\n<a> b\n<a> b\n<a> <a> c d\n", true, "", "25 %"},
+        // Each level halves the coincidence: 2^-59 and 2^-60.
+        Variety_case{"18 digits are exact", doubling_choices(59), false, "576460752303423488",
+                     "0,00000000000000017 %"},
+        Variety_case{"19 are not", doubling_choices(60), false, "mehr als 10^18", "0,000000000000000086 %"},
+        Variety_case{"far past them", doubling_words(1100), false, "1", "100 %"}),
+    case_name);
+
+TEST(Variety, IsUnknownUnlessTheStartEndsSurely) {
+    EXPECT_FALSE(analyse(grammar_of_text("<sentence> <x>\n<x> a\n<x> <x> <x> <x>\n")).variety.known);
+    EXPECT_FALSE(analyse(grammar_of_text("<x> a\n")).variety.known);
+}
+
+TEST(Variety, OfTheShippedGrammar) {
+    std::ifstream shipped(GRAMMAR_SOURCE_DIR "/grammatik.txt");
+    const Analysis analysis = analyse(read_grammar(shipped));
+    EXPECT_TRUE(analysis.variety.infinite);  // <adjectives> goes on with more adjectives
+    EXPECT_EQ(coincidence_text(analysis.variety), "0,012 %");
+}
 
 }  // namespace
