@@ -101,6 +101,73 @@ std::optional<Ratio> exact_mean(const Analysis& analysis, Index c) {
     return mean[c];
 }
 
+// The chances of ending of the categories one of them reaches, as fractions.
+struct Exact_chances {
+    const Analysis& analysis;
+    std::vector<std::optional<Ratio>> chance;
+};
+
+// Alternative a's share of its category c's chance, but for c itself: 1/n times
+// the chances of its other uses; and how often it uses c.
+struct Chance_term {
+    std::optional<Ratio> term;
+    std::size_t own = 0;
+};
+
+Chance_term chance_term(const Exact_chances& e, Index c, Index a) {
+    const Category_graph& graph = e.analysis.graph;
+    Chance_term t{ratio(1, graph.first_alternative[c + 1] - graph.first_alternative[c]), 0};
+    for (Index u = graph.first_use[a]; u != graph.first_use[a + 1] && t.term; ++u) {
+        const Index w = graph.uses[u];
+        if (w == c) {
+            ++t.own;
+        } else {
+            t.term = e.chance[w] ? t.term * *e.chance[w] : std::nullopt;
+        }
+    }
+    return t;
+}
+
+// A category alone in its component ends with the terms that do not use it over 1
+// less those that use it once; none where one uses it twice, which makes the
+// chance a root that need not be a fraction.
+std::optional<Ratio> exact_chance_of(const Exact_chances& e, Index c) {
+    const Analysis& analysis = e.analysis;
+    if (analysis.odds.ends_surely[c]) return Ratio{1, 1};
+    if (analysis.least[c] == never_ends) return Ratio{0, 1};
+    std::optional<Ratio> constant = Ratio{};
+    std::optional<Ratio> linear = Ratio{};
+    for (Index a = analysis.graph.first_alternative[c]; a != analysis.graph.first_alternative[c + 1]; ++a) {
+        const Chance_term t = chance_term(e, c, a);
+        if (!t.term || t.own > 1) return std::nullopt;
+        std::optional<Ratio>& sum = t.own == 0 ? constant : linear;
+        sum = sum + *t.term;
+        if (!sum) return std::nullopt;
+    }
+    if (linear->num >= linear->den) return std::nullopt;
+    const auto num = times(constant->num, linear->den);
+    const auto den = times(constant->den, linear->den - linear->num);
+    return num && den ? ratio(*num, *den) : std::nullopt;
+}
+
+// Category c's chance of ending as a fraction, when the categories it reaches are
+// few and none shares a cycle with another.
+std::optional<Ratio> exact_chance(const Analysis& analysis, Index c) {
+    const std::vector<bool> reached = reachable_from(analysis.graph, c);
+    if (static_cast<std::size_t>(std::count(reached.begin(), reached.end(), true)) > most_exact_categories)
+        return std::nullopt;
+    Exact_chances e{analysis, std::vector<std::optional<Ratio>>(size_of(analysis.graph))};
+    const Components& components = analysis.components;
+    for (Index k = 0; k + 1 < components.first_member.size(); ++k) {
+        const Index first = components.members[components.first_member[k]];
+        if (!reached[first]) continue;
+        if (components.first_member[k + 1] - components.first_member[k] != 1) return std::nullopt;
+        e.chance[first] = exact_chance_of(e, first);
+        if (!e.chance[first]) return std::nullopt;
+    }
+    return e.chance[c];
+}
+
 // The largest K with 10^K below x, counted with powers rounded up.
 int power_below(double x) {
     int k = 0;
@@ -167,7 +234,10 @@ std::string chance_text(const Analysis& analysis, Index c) {
     const Odds& odds = analysis.odds;
     if (odds.ends_surely[c]) return "100 %";
     if (analysis.least[c] == never_ends) return "0 %";
-    for (int decimals = 1; decimals <= 4; ++decimals)
+    if (const auto k = rounded(odds.ends_low[c], odds.ends_high[c], 3)) return percent(*k, 1);
+    if (const auto exact = exact_chance(analysis, c))
+        if (const auto k = rounded(*exact, 3)) return percent(*k, 1);
+    for (int decimals = 2; decimals <= 4; ++decimals)
         if (const auto k = rounded(odds.ends_low[c], odds.ends_high[c], decimals + 2))
             return percent(*k, decimals);
     return "mindestens " + with_decimals(static_cast<std::uint64_t>(below(odds.ends_low[c] * 1000)), 1) +

@@ -19,7 +19,8 @@ std::string percent_below_one(double probability);
 // digit open, an exact fraction decides, else more decimals or "mehr als 10^K" do.
 std::string mean_text(const Analysis& analysis, Index c);
 // The chance that c's expansion ends, one decimal, ties half up: "61,8 %"; "unter 0,1 %"
-// when positive, "ueber 99,9 %" when below 1, "100 %" and "0 %" when exactly so.
+// when positive, "ueber 99,9 %" when below 1, "100 %" and "0 %" when exactly so. An
+// exact fraction decides at the edge where it can, else more decimals do.
 std::string chance_text(const Analysis& analysis, Index c);
 // A number of sentences: "12"; "mehr als 10^K" past the exact counting.
 std::string count_text(const Count& count);

@@ -188,6 +188,14 @@ INSTANTIATE_TEST_SUITE_P(
         Text_case{"the golden ratio", "<sentence> <x>\n<x> a\n<x> <x> <x> <x>\n", "unendlich", "61,8 %"},
         Text_case{"1/4000 is not 0", "<sentence> a\n" + repeat("<sentence> <oops>\n", 3999), "unendlich",
                   "unter 0,1 %"},
+        // 1/2000 is 0.05 %, on the edge: half up.
+        Text_case{"a chance of 1/2000 rounds up", "<sentence> a\n" + repeat("<sentence> <oops>\n", 1999),
+                  "unendlich", "0,1 %"},
+        // <x> and <z> end with 1/2, <y> with q = (1 + q) / 3 = 1/2: 1/8 is 12.5 %, on the edge.
+        Text_case{"a chance of 1/8 through a cycle rounds up",
+                  "<sentence> <y> <x> <z>\n<x> a\n<x> <oops>\n<y> b\n<y> <y> c\n<y> <oops>\n"
+                  "<z> d\n<z> <oops>\n",
+                  "unendlich", "12,5 %"},
         Text_case{"10000/10001 is not 100",
                   "<sentence> <x>\n" + repeat("<x> a\n", 10000) + repeat("<x> <x> <x>\n", 10001), "unendlich",
                   "ueber 99,9 %"},
