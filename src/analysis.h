@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What can be known about a grammar before generating from it: which categories
-// reach which, which lie on cycles, how surely an expansion ends and how long it is
-// on average.
+// reach which, which lie on cycles, how surely an expansion ends, how long it is
+// on average and how varied the sentences are.
 #ifndef GRAMMAR_ANALYSIS_H
 #define GRAMMAR_ANALYSIS_H
 
