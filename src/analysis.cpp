@@ -12,6 +12,10 @@
 #include <string>
 #include <utility>
 
+#include "directed.h"
+#include "fixed_point.h"
+#include "mean_system.h"
+
 Category_graph category_graph(const Grammar& g) {
     Category_graph graph;
     graph.names = names_of(g);
@@ -71,71 +75,94 @@ bool names_itself(const Category_graph& graph, std::size_t c) {
     return std::find(begin, end, c) != end;
 }
 
-// Takes the component whose first category is `root` off the stack; its categories
-// are on a cycle when there are several of them, or when `root` names itself.
-void close_component(const Category_graph& graph, Index root, std::vector<Index>& stack,
-                     std::vector<bool>& on_stack, Components& components) {
-    const auto number = static_cast<Index>(components.first_member.size() - 1);
-    const bool cycle = stack.back() != root || names_itself(graph, root);
-    Index w = 0;
-    do {
-        w = stack.back();
-        stack.pop_back();
-        on_stack[w] = false;
-        components.of[w] = number;
-        components.cyclic[w] = cycle;
-        components.members.push_back(w);
-    } while (w != root);
-    components.first_member.push_back(static_cast<Index>(components.members.size()));
-}
+// Tarjan's algorithm, walked with a stack of its own (a grammar may chain
+// thousands of categories).
+class Tarjan {
+public:
+    explicit Tarjan(const Category_graph& graph) : graph_(graph) {
+        const std::size_t n = size_of(graph);
+        components_.of.assign(n, 0);
+        components_.cyclic.assign(n, false);
+        components_.members.reserve(n);
+        components_.first_member.push_back(0);
+        index_.assign(n, unvisited);
+        low_.assign(n, 0);
+        on_stack_.assign(n, false);
+        stack_.reserve(n);  // each holds a category at most once, and growing would double them
+        walk_.reserve(n);
+    }
+
+    Components run() && {
+        for (Index root = 0; root < size_of(graph_); ++root) {
+            if (index_[root] == unvisited) visit(root);
+            while (!walk_.empty()) step();
+        }
+        return std::move(components_);
+    }
+
+private:
+    static constexpr Index unvisited = UINT32_MAX;
+
+    void visit(Index v) {
+        index_[v] = low_[v] = next_index_++;
+        stack_.push_back(v);
+        on_stack_[v] = true;
+        walk_.emplace_back(v, begin_of_uses(graph_, v));
+    }
+
+    // Looks at the next use of the category on top of the walk, or leaves it when
+    // it has none left.
+    void step() {
+        const auto [v, use] = walk_.back();
+        if (use == end_of_uses(graph_, v)) {
+            leave(v);
+            return;
+        }
+        ++walk_.back().second;
+        const Index w = graph_.uses[use];
+        if (index_[w] == unvisited) {
+            visit(w);
+        } else if (on_stack_[w]) {
+            low_[v] = std::min(low_[v], index_[w]);
+        }
+    }
+
+    void leave(Index v) {
+        walk_.pop_back();
+        if (!walk_.empty()) low_[walk_.back().first] = std::min(low_[walk_.back().first], low_[v]);
+        if (low_[v] == index_[v]) close_component(v);
+    }
+
+    // Takes the component whose first category is `root` off the stack; its categories
+    // are on a cycle when there are several of them, or when `root` names itself.
+    void close_component(Index root) {
+        const auto number = static_cast<Index>(components_.first_member.size() - 1);
+        const bool cycle = stack_.back() != root || names_itself(graph_, root);
+        Index w = 0;
+        do {
+            w = stack_.back();
+            stack_.pop_back();
+            on_stack_[w] = false;
+            components_.of[w] = number;
+            components_.cyclic[w] = cycle;
+            components_.members.push_back(w);
+        } while (w != root);
+        components_.first_member.push_back(static_cast<Index>(components_.members.size()));
+    }
+
+    const Category_graph& graph_;
+    Components components_;
+    std::vector<Index> index_;
+    std::vector<Index> low_;
+    std::vector<bool> on_stack_;
+    std::vector<Index> stack_;
+    std::vector<std::pair<Index, Index>> walk_;  // category, its next use to look at
+    Index next_index_ = 0;
+};
 
 }  // namespace
 
-// Tarjan's algorithm, walked with a stack of its own (a grammar may chain
-// thousands of categories).
-Components strong_components(const Category_graph& graph) {
-    constexpr Index unvisited = UINT32_MAX;
-    const Index n = index_of(size_of(graph));
-    Components components;
-    components.of.assign(n, 0);
-    components.cyclic.assign(n, false);
-    components.members.reserve(n);
-    components.first_member.push_back(0);
-    std::vector<Index> index(n, unvisited);
-    std::vector<Index> low(n, 0);
-    std::vector<bool> on_stack(n, false);
-    std::vector<Index> stack;
-    std::vector<std::pair<Index, Index>> walk;  // category, its next use to look at
-    stack.reserve(n);  // each holds a category at most once, and growing would double them
-    walk.reserve(n);
-    Index next_index = 0;
-    const auto visit = [&](Index v) {
-        index[v] = low[v] = next_index++;
-        stack.push_back(v);
-        on_stack[v] = true;
-        walk.emplace_back(v, begin_of_uses(graph, v));
-    };
-    for (Index root = 0; root < n; ++root) {
-        if (index[root] == unvisited) visit(root);
-        while (!walk.empty()) {
-            const auto [v, use] = walk.back();
-            if (use < end_of_uses(graph, v)) {
-                ++walk.back().second;
-                const Index w = graph.uses[use];
-                if (index[w] == unvisited) {
-                    visit(w);
-                } else if (on_stack[w]) {
-                    low[v] = std::min(low[v], index[w]);
-                }
-                continue;
-            }
-            walk.pop_back();
-            if (!walk.empty()) low[walk.back().first] = std::min(low[walk.back().first], low[v]);
-            if (low[v] == index[v]) close_component(graph, v, stack, on_stack, components);
-        }
-    }
-    return components;
-}
+Components strong_components(const Category_graph& graph) { return Tarjan(graph).run(); }
 
 namespace {
 
@@ -191,14 +218,23 @@ std::size_t plain_cost(const Category_graph& graph, Index a, const Rule& r, Meas
 
 }  // namespace
 
-// Found the way shortest paths are: a category is settled once the cheapest of
-// its alternatives whose categories are all settled is the cheapest of all that
-// remain.
-std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& graph, Measure measure) {
-    std::vector<std::size_t> least(size_of(graph), never_ends);  // the best found so far
-    const Waiting w = waiting_of(graph);
-    std::vector<std::size_t> cost(w.owner.size());
-    std::vector<Index> unsettled(w.owner.size());  // categories, defined or not, not yet settled
+namespace {
+
+// Where the search for least costs stands: the best cost found so far per
+// category, and per waiting alternative the cost of what is settled of it and
+// how many of its categories are not.
+struct Search {
+    Waiting waiting;
+    std::vector<std::size_t> least;
+    std::vector<std::size_t> cost;
+    std::vector<Index> unsettled;
+};
+
+// Alternatives of plain words alone settle at once what their category costs at most.
+Search search_start(const Grammar& g, const Category_graph& graph, Measure measure) {
+    Search s{waiting_of(graph), std::vector<std::size_t>(size_of(graph), never_ends), {}, {}};
+    s.cost.resize(s.waiting.owner.size());
+    s.unsettled.resize(s.waiting.owner.size());
     Index c = 0;
     Index a = 0;
     Index number = 0;
@@ -206,216 +242,66 @@ std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& gra
         for (const Rule& r : alternatives) {
             const std::size_t plain = plain_cost(graph, a, r, measure);
             if (names_categories(graph, a)) {
-                cost[number] = plain;
-                unsettled[number++] = graph.first_use[a + 1] - graph.first_use[a];
+                s.cost[number] = plain;
+                s.unsettled[number++] = graph.first_use[a + 1] - graph.first_use[a];
             } else {
-                least[c] = std::min(least[c], plain);
+                s.least[c] = std::min(s.least[c], plain);
             }
             ++a;
         }
         ++c;
     }
-    std::vector<bool> settled(least.size(), false);
-    using Candidate = std::pair<std::size_t, Index>;  // cost, category
+    return s;
+}
+
+using Candidate = std::pair<std::size_t, Index>;  // cost, category
+using Candidates = std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>>;
+
+Candidates first_candidates(const Search& s, Index defined) {
     std::vector<Candidate> first;  // laid out at its size: grown by doubling it could take twice that
     first.reserve(static_cast<std::size_t>(
-        std::count_if(least.begin(), least.end(), [](std::size_t cost) { return cost != never_ends; })));
-    for (Index c = 0; c < graph.names.defined; ++c)
-        if (least[c] != never_ends) first.emplace_back(least[c], c);
-    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> candidates(std::greater<>(),
-                                                                                      std::move(first));
-    const auto offer = [&](Index a) {
-        if (unsettled[a] != 0 || cost[a] >= least[w.owner[a]]) return;
-        least[w.owner[a]] = cost[a];
-        candidates.emplace(cost[a], w.owner[a]);
-    };
+        std::count_if(s.least.begin(), s.least.end(), [](std::size_t cost) { return cost != never_ends; })));
+    for (Index c = 0; c < defined; ++c)
+        if (s.least[c] != never_ends) first.emplace_back(s.least[c], c);
+    return Candidates(std::greater<>(), std::move(first));
+}
+
+// The waiting alternatives that name the settled category take its cost in; one
+// whose categories are then all settled offers its owner a new best.
+void settle(Search& s, Index category, Candidates& candidates) {
+    const std::size_t best = s.least[category];
+    for (Index k = s.waiting.first_user[category]; k < s.waiting.first_user[category + 1]; ++k) {
+        const Index a = s.waiting.users[k];
+        s.cost[a] = saturating_add(s.cost[a], best);
+        const Index owner = s.waiting.owner[a];
+        if (--s.unsettled[a] != 0 || s.cost[a] >= s.least[owner]) continue;
+        s.least[owner] = s.cost[a];
+        candidates.emplace(s.cost[a], owner);
+    }
+}
+
+}  // namespace
+
+// Found the way shortest paths are: a category is settled once the cheapest of
+// its alternatives whose categories are all settled is the cheapest of all that
+// remain.
+std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& graph, Measure measure) {
+    Search s = search_start(g, graph, measure);
+    Candidates candidates = first_candidates(s, graph.names.defined);
+    std::vector<bool> settled(s.least.size(), false);
     while (!candidates.empty()) {
         const auto [best, category] = candidates.top();
         candidates.pop();
-        if (settled[category] || best != least[category]) continue;
+        if (settled[category] || best != s.least[category]) continue;
         settled[category] = true;
-        for (Index k = w.first_user[category]; k < w.first_user[category + 1]; ++k) {
-            const Index a = w.users[k];
-            cost[a] = saturating_add(cost[a], best);
-            --unsettled[a];
-            offer(a);
-        }
+        settle(s, category, candidates);
     }
-    return least;
+    return std::move(s.least);
 }
 
 namespace {
 
 constexpr double infinite = std::numeric_limits<double>::infinity();
-// Below this a pivot counts as zero: a spectral radius within about 1e-9 of 1 is taken as 1.
-constexpr double pivot_tolerance = 1e-9;
-constexpr double settled_change = 1e-9;
-constexpr int most_newton_steps = 200;
-
-constexpr Index none = no_category;
-
-// An entry of A, or a row that has an entry in a column, in a list of its own.
-struct Entry {
-    Index column;
-    Index next;
-    double value;
-};
-struct User {
-    Index row;
-    Index next;
-};
-
-// x = A x + b over the categories of one component, numbered within it; A >= 0.
-// The rows are lists in one pool, since a component may be most of a large
-// grammar and the diagnosis may take no more than half the grammar's memory.
-struct Linear_system {
-    std::vector<Index> first;  // per row: its first entry
-    std::vector<Entry> entries;
-    Index free = none;  // entries taken out, for reuse
-    std::vector<double> b;
-};
-
-Linear_system linear_system(std::size_t rows) {
-    return {std::vector<Index>(rows, none), {}, none, std::vector<double>(rows, 0.0)};
-}
-
-// The entry of `row` in `column`, or none.
-Index entry_of(const Linear_system& s, Index row, Index column) {
-    Index e = s.first[row];
-    while (e != none && s.entries[e].column != column) e = s.entries[e].next;
-    return e;
-}
-
-// Adds `value` to A's entry; true when the entry is new.
-bool add(Linear_system& s, Index row, Index column, double value) {
-    if (const Index e = entry_of(s, row, column); e != none) {
-        s.entries[e].value += value;
-        return false;
-    }
-    Index e = s.free;
-    if (e != none) {
-        s.free = s.entries[e].next;
-        s.entries[e] = {column, s.first[row], value};
-    } else {
-        e = index_of(s.entries.size());
-        s.entries.push_back({column, s.first[row], value});
-    }
-    s.first[row] = e;
-    return true;
-}
-
-// Takes A's entry out of its row and returns it; 0 when there is none.
-double take(Linear_system& s, Index row, Index column) {
-    for (Index* link = &s.first[row]; *link != none; link = &s.entries[*link].next) {
-        if (s.entries[*link].column != column) continue;
-        const Index e = *link;
-        *link = s.entries[e].next;
-        s.entries[e].next = s.free;
-        s.free = e;
-        return s.entries[e].value;
-    }
-    return 0;
-}
-
-struct Users {
-    std::vector<Index> first;  // per column
-    std::vector<User> users;
-    Index free = none;  // those of eliminated columns, for reuse
-};
-
-void add_user(Users& u, Index column, Index row) {
-    Index k = u.free;
-    if (k != none) {
-        u.free = u.users[k].next;
-        u.users[k] = {row, u.first[column]};
-    } else {
-        k = index_of(u.users.size());
-        u.users.push_back({row, u.first[column]});
-    }
-    u.first[column] = k;
-}
-
-// Takes the first of the column's users off its list, to be reused; none when
-// there is none left.
-Index next_user(Users& u, Index column) {
-    const Index k = u.first[column];
-    if (k == none) return none;
-    u.first[column] = u.users[k].next;
-    u.users[k].next = u.free;
-    u.free = k;
-    return u.users[k].row;
-}
-
-struct Solution {
-    std::vector<double> x;       // empty unless every pivot was positive
-    std::size_t eliminated = 0;  // rows eliminated before a pivot that was not
-    double last_pivot = 1;
-};
-
-// Substitutes row c, solved for its own unknown and divided by its pivot, into
-// row i, which uses it.
-void substitute(Linear_system& s, Users& users, Index c, Index i) {
-    const double factor = take(s, i, c);
-    for (Index e = s.first[c]; e != none; e = s.entries[e].next) {
-        const Entry entry = s.entries[e];  // the pool may grow under a reference
-        if (add(s, i, entry.column, factor * entry.value) && entry.column != i)
-            add_user(users, entry.column, i);
-    }
-    s.b[i] += factor * s.b[c];
-}
-
-// Most components are a single category.
-Solution solve_one(Linear_system& s) {
-    const double pivot = 1 - take(s, 0, 0);
-    Solution solution;
-    solution.last_pivot = pivot;
-    if (pivot <= pivot_tolerance) return solution;
-    solution.eliminated = 1;
-    solution.x.assign(1, s.b[0] / pivot);
-    return solution;
-}
-
-// Gaussian elimination in the component's order: each row, solved for its own
-// unknown, is substituted into the rows that use it. With A >= 0 each step adds
-// terms of one sign, so only a pivot 1 - a_cc can lose precision; and all pivots
-// are positive exactly when A's spectral radius is below 1. Along a chain or a
-// cycle of categories the rows stay as short as they began.
-Solution solve(Linear_system s) {
-    const auto n = static_cast<Index>(s.b.size());
-    if (n == 1) return solve_one(s);
-    Users users{std::vector<Index>(n, none), {}, none};  // per column: the rows with an entry there
-    users.users.reserve(s.entries.size());  // most stay, and fill-in takes the place of those eliminated
-    for (Index i = 0; i < n; ++i)
-        for (Index e = s.first[i]; e != none; e = s.entries[e].next)
-            if (s.entries[e].column != i) add_user(users, s.entries[e].column, i);
-    Solution solution;
-    for (Index c = 0; c < n; ++c) {
-        const double pivot = 1 - take(s, c, c);
-        solution.last_pivot = pivot;
-        if (pivot <= pivot_tolerance) return solution;
-        for (Index e = s.first[c]; e != none; e = s.entries[e].next) s.entries[e].value /= pivot;
-        s.b[c] /= pivot;
-        // Each user is done with once its row has taken row c in, and makes room for fill-in.
-        for (Index row = next_user(users, c); row != none; row = next_user(users, c))
-            if (row > c) substitute(s, users, c, row);  // the rows before are eliminated
-        ++solution.eliminated;
-    }
-    // What is left of each row names only later unknowns: b turns into x from the end.
-    for (Index c = n; c-- > 0;)
-        for (Index e = s.first[c]; e != none; e = s.entries[e].next)
-            s.b[c] += s.entries[e].value * s.b[s.entries[e].column];
-    solution.x = std::move(s.b);
-    return solution;
-}
-
-// A proper principal part of an irreducible matrix has a smaller spectral radius,
-// so only the last pivot of a component can be zero without the whole exceeding 1.
-Growth growth_of(const Solution& solution, std::size_t size) {
-    if (solution.eliminated == size) return Growth::shrinking;
-    if (solution.eliminated + 1 == size && solution.last_pivot > -pivot_tolerance) return Growth::critical;
-    return Growth::exploding;
-}
-
 constexpr Index outside = no_category;
 
 // One component's categories, with their numbers within it (outside elsewhere).
@@ -433,22 +319,17 @@ std::size_t alternatives_of(const Category_graph& graph, std::size_t c) {
     return graph.first_alternative[c + 1] - graph.first_alternative[c];
 }
 
-// The component's system with room for an entry per use within it, which is
-// what it starts with at most (a use repeating the one before adds none): a pool
-// grown by doubling would hold twice that.
-Linear_system system_for(const Category_graph& graph, const Component& component) {
-    Linear_system s = linear_system(size_of(component));
-    std::size_t inside = 0;
+Mean_rows mean_rows(const Category_graph& graph, const Component& component) {
+    Mean_rows rows;
+    rows.first_use.push_back(0);
     for (const Index* c = component.begin; c != component.end; ++c) {
-        Index before = outside;
-        for (Index u = begin_of_uses(graph, *c); u != end_of_uses(graph, *c); ++u) {
-            const Index column = component.local[graph.uses[u]];
-            inside += column != outside && column != before ? 1 : 0;
-            before = column;
-        }
+        rows.alternatives.push_back(static_cast<double>(alternatives_of(graph, *c)));
+        for (Index u = begin_of_uses(graph, *c); u != end_of_uses(graph, *c); ++u)
+            if (component.local[graph.uses[u]] != outside)
+                rows.uses.push_back(component.local[graph.uses[u]]);
+        rows.first_use.push_back(index_of(rows.uses.size()));
     }
-    s.entries.reserve(inside);
-    return s;
+    return rows;
 }
 
 // What the component's categories take from the categories they use outside it.
@@ -457,131 +338,203 @@ struct Outside {
     bool mean_finite = true;
 };
 
-// The means: mean_c = (plain words + the uses' means) averaged over c's alternatives.
-Linear_system mean_system(const Category_graph& graph, const Component& component, const Odds& odds,
-                          Outside& from_outside) {
-    Linear_system s = system_for(graph, component);
-    for (std::size_t i = 0; i < size_of(component); ++i) {
-        const std::size_t c = component.begin[i];
-        const std::size_t alternatives = alternatives_of(graph, c);
-        if (alternatives == 0) from_outside = {false, false};  // undefined
-        const double share = 1.0 / static_cast<double>(alternatives);
-        for (std::size_t a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
-            s.b[i] += static_cast<double>(graph.plain_words[a]) * share;
-            for (std::size_t u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
-                const std::size_t w = graph.uses[u];
-                if (component.local[w] != outside) {
-                    add(s, i, component.local[w], share);
-                    continue;
-                }
-                s.b[i] += odds.mean_words[w] * share;
-                from_outside.ends_surely = from_outside.ends_surely && odds.ends_surely[w];
-                from_outside.mean_finite = from_outside.mean_finite && odds.mean_words[w] != infinite;
-            }
+Outside outside_of(const Category_graph& graph, const Component& component, const Odds& odds) {
+    Outside from_outside;
+    for (const Index* c = component.begin; c != component.end; ++c)
+        for (Index u = begin_of_uses(graph, *c); u != end_of_uses(graph, *c); ++u) {
+            const Index w = graph.uses[u];
+            if (component.local[w] != outside) continue;
+            from_outside.ends_surely = from_outside.ends_surely && odds.ends_surely[w];
+            from_outside.mean_finite = from_outside.mean_finite && odds.mean_finite[w];
         }
+    return from_outside;
+}
+
+// Category c's alternatives with equal uses side by side: for ends only the uses
+// count, and a term per kind rather than per alternative keeps rounding small
+// where many alternatives are alike.
+std::vector<Index> alike_side_by_side(const Category_graph& graph, Index c) {
+    std::vector<Index> order(alternatives_of(graph, c));
+    for (Index k = 0; k < order.size(); ++k) order[k] = graph.first_alternative[c] + k;
+    const auto uses_of = [&](Index a) {
+        return std::make_pair(graph.uses.begin() + graph.first_use[a],
+                              graph.uses.begin() + graph.first_use[a + 1]);
+    };
+    std::sort(order.begin(), order.end(), [&](Index x, Index y) {
+        const auto [x_begin, x_end] = uses_of(x);
+        const auto [y_begin, y_end] = uses_of(y);
+        return std::lexicographical_compare(x_begin, x_end, y_begin, y_end);
+    });
+    return order;
+}
+
+bool same_uses(const Category_graph& graph, Index x, Index y) {
+    return std::equal(graph.uses.begin() + graph.first_use[x], graph.uses.begin() + graph.first_use[x + 1],
+                      graph.uses.begin() + graph.first_use[y], graph.uses.begin() + graph.first_use[y + 1]);
+}
+
+struct Share {
+    double low, high;
+};
+
+// One term of the ends system: alternative a's kind, drawn with the probability
+// share, times what its uses outside end with, times its uses inside. None when it
+// uses a category that cannot end.
+void add_term(Polynomial_system& s, const Category_graph& graph, const Component& component, const Odds& odds,
+              const std::vector<Index>& unknown, Index a, Share share) {
+    double low = share.low;
+    double high = share.high;
+    const std::size_t factors = s.factors.size();
+    for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
+        const Index w = graph.uses[u];
+        if (component.local[w] == outside) {
+            low = times_below(low, odds.ends_low[w]);
+            high = times_above(high, odds.ends_high[w]);
+        } else if (unknown[component.local[w]] != outside) {
+            s.factors.push_back(unknown[component.local[w]]);
+        } else {
+            high = 0;
+        }
+    }
+    if (high == 0) {
+        s.factors.resize(factors);
+        return;
+    }
+    s.low.push_back(low);
+    s.high.push_back(high);
+    s.first_factor.push_back(index_of(s.factors.size()));
+}
+
+// The probabilities of ending as a polynomial system over the component's
+// categories that can end, numbered among themselves (`unknown`; outside for those
+// that cannot, which end with 0).
+Polynomial_system ends_system(const Category_graph& graph, const Component& component, const Odds& odds,
+                              const std::vector<Index>& unknown) {
+    Polynomial_system s;
+    s.first_term.push_back(0);
+    s.first_factor.push_back(0);
+    for (std::size_t i = 0; i < size_of(component); ++i) {
+        if (unknown[i] == outside) continue;
+        const Index c = component.begin[i];
+        const auto n = static_cast<double>(alternatives_of(graph, c));
+        const std::vector<Index> order = alike_side_by_side(graph, c);
+        for (std::size_t k = 0; k < order.size();) {
+            std::size_t next = k + 1;
+            while (next < order.size() && same_uses(graph, order[k], order[next])) ++next;
+            const auto alike = static_cast<double>(next - k);
+            add_term(s, graph, component, odds, unknown, order[k],
+                     {share_below(alike, n), share_above(alike, n)});
+            k = next;
+        }
+        s.first_term.push_back(index_of(s.low.size()));
     }
     return s;
 }
 
-// One Newton step's system for the probabilities q of the component's categories:
-// b = f(q) - q and A = f'(q), with f_c(q) the mean over c's alternatives of the
-// product of their categories' probabilities.
-// Categories that can never end stay out: their probability is 0 for good.
-Linear_system newton_system(const Category_graph& graph, const Component& component, const Odds& odds,
-                            const std::vector<bool>& can_end, const std::vector<double>& q) {
-    Linear_system s = system_for(graph, component);
-    std::vector<double> before;  // per use of an alternative: the product of the uses before it
-    for (std::size_t i = 0; i < size_of(component); ++i) {
-        const std::size_t c = component.begin[i];
-        if (!can_end[c]) continue;
-        const double share = 1.0 / static_cast<double>(alternatives_of(graph, c));
-        double f = 0;
-        for (std::size_t a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
-            const std::size_t first = graph.first_use[a];
-            const std::size_t last = graph.first_use[a + 1];
-            const auto probability = [&](std::size_t u) {
-                const std::size_t w = graph.uses[u];
-                if (component.local[w] == outside) return odds.ends[w];
-                return !can_end[w] ? 0.0 : q[component.local[w]];
-            };
-            before.assign(1, 1.0);
-            for (std::size_t u = first; u != last; ++u) before.push_back(before.back() * probability(u));
-            f += before.back() * share;
-            double after = 1;  // the product of the uses after u
-            for (std::size_t u = last; u-- != first;) {
-                const std::size_t w = graph.uses[u];
-                if (component.local[w] != outside && can_end[w])
-                    add(s, i, component.local[w], before[u - first] * after * share);
-                after *= probability(u);
-            }
-        }
-        s.b[i] = std::max(0.0, f - q[i]);
-    }
-    return s;
-}
-
-// Newton's iteration from 0 rises to the smallest fixed point as plain iteration
-// does, but at least a bit per step even where plain iteration crawls (near a
-// spectral radius of 1, e.g. <x> a / <x> <x> <x> <x> stopped a little earlier).
-void settle_ends(const Category_graph& graph, const Component& component, const std::vector<bool>& can_end,
+// Newton's method, from below, on the categories that can end; the others end with 0.
+bool settle_ends(const Category_graph& graph, const Component& component, const std::vector<bool>& can_end,
                  Odds& odds) {
-    std::vector<double> q(size_of(component), 0.0);
-    bool settled = false;
-    for (int step = 0; step < most_newton_steps && !settled; ++step) {
-        const Solution change = solve(newton_system(graph, component, odds, can_end, q));
-        if (change.x.empty()) break;  // keep the lower bound reached
-        double largest = 0;
-        for (std::size_t i = 0; i < q.size(); ++i) {
-            q[i] = std::min(1.0, q[i] + change.x[i]);
-            largest = std::max(largest, change.x[i]);
-        }
-        settled = largest < settled_change;
+    std::vector<Index> unknown(size_of(component), outside);
+    Index count = 0;
+    for (std::size_t i = 0; i < size_of(component); ++i)
+        if (can_end[component.begin[i]]) unknown[i] = count++;
+    const Fixed_point q = least_fixed_point(ends_system(graph, component, odds, unknown), 1.0);
+    for (std::size_t i = 0; i < size_of(component); ++i) {
+        if (unknown[i] == outside) continue;
+        const Index c = component.begin[i];
+        odds.ends_low[c] = q.low[unknown[i]];
+        odds.ends_high[c] = q.high[unknown[i]];
+        odds.ends[c] = (q.low[unknown[i]] + q.high[unknown[i]]) / 2;
     }
-    odds.converged = odds.converged && settled;
-    for (std::size_t i = 0; i < size_of(component); ++i) odds.ends[component.begin[i]] = q[i];
+    return q.tight;
+}
+
+// Per category, the words of its alternatives besides those of its uses within the
+// component: plain words and the means of uses outside, within bounds.
+struct Words_outside {
+    std::vector<double> low, high;
+};
+
+Words_outside words_outside(const Category_graph& graph, const Component& component, const Odds& odds) {
+    Words_outside words{std::vector<double>(size_of(component), 0.0),
+                        std::vector<double>(size_of(component), 0.0)};
+    for (std::size_t i = 0; i < size_of(component); ++i) {
+        const Index c = component.begin[i];
+        std::uint64_t plain = 0;
+        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a)
+            plain += graph.plain_words[a];
+        const auto as_double = static_cast<double>(plain);
+        const bool exact = plain <= std::uint64_t{1} << 53U;
+        words.low[i] = exact ? as_double : below(as_double);
+        words.high[i] = exact ? as_double : above(as_double);
+        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
+            for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
+                const Index w = graph.uses[u];
+                if (component.local[w] != outside) continue;
+                words.low[i] = below(words.low[i] + odds.mean_low[w]);
+                words.high[i] = above(words.high[i] + odds.mean_high[w]);
+            }
+        }
+    }
+    return words;
+}
+
+void set_mean(Odds& odds, Index c, double low, double high) {
+    odds.mean_finite[c] = true;
+    odds.mean_low[c] = low;
+    odds.mean_high[c] = high;
+    // A finite mean past a double's range shows as the largest double: infinity means endless.
+    const double estimate = high == infinite ? low : (low + high) / 2;
+    odds.mean_words[c] = std::min(estimate, std::numeric_limits<double>::max());
+}
+
+void settle_means(const Category_graph& graph, const Component& component, const Mean_rows& rows,
+                  const std::vector<double>& witness, Odds& odds) {
+    const Words_outside words = words_outside(graph, component, odds);
+    const Mean_bounds means = mean_bounds(rows, words.low, words.high, witness);
+    for (std::size_t i = 0; i < size_of(component); ++i)
+        set_mean(odds, component.begin[i], means.low[i], means.high[i]);
 }
 
 // A category outside every cycle, whose uses all end surely, takes its mean
 // straight from theirs; that is most categories of a large grammar.
 bool settled_alone(const Category_graph& graph, const Component& component, const std::vector<bool>& can_end,
                    Odds& odds) {
-    const std::size_t c = *component.begin;
+    const Index c = *component.begin;
     if (size_of(component) != 1 || !can_end[c] || names_itself(graph, c)) return false;
-    double words = 0;
-    for (std::size_t a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
-        words += static_cast<double>(graph.plain_words[a]);
-        for (std::size_t u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
-            if (!odds.ends_surely[graph.uses[u]]) return false;
-            words += odds.mean_words[graph.uses[u]];
-        }
-    }
-    odds.ends[c] = 1;
+    for (Index u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
+        if (!odds.ends_surely[graph.uses[u]]) return false;
+    odds.ends[c] = odds.ends_low[c] = odds.ends_high[c] = 1;
     odds.ends_surely[c] = true;
-    odds.mean_words[c] = words / static_cast<double>(alternatives_of(graph, c));
+    for (Index u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
+        if (!odds.mean_finite[graph.uses[u]]) return true;
+    const Words_outside words = words_outside(graph, component, odds);
+    const auto n = static_cast<double>(alternatives_of(graph, c));
+    set_mean(odds, c, below(words.low[0] / n), above(words.high[0] / n));
     return true;
 }
 
 void settle_component(const Category_graph& graph, const Component& component, std::size_t number,
                       const std::vector<bool>& can_end, Odds& odds) {
+    if (alternatives_of(graph, *component.begin) == 0) return;  // an undefined word never ends
     if (settled_alone(graph, component, can_end, odds)) return;
-    Outside from_outside;
-    Solution means = solve(mean_system(graph, component, odds, from_outside));
-    odds.growth[number] = growth_of(means, size_of(component));
+    Growth_found growth = growth_of(mean_rows(graph, component));
+    odds.growth[number] = growth.growth;
+    odds.converged = odds.converged && growth.certain;
+    const Outside from_outside = outside_of(graph, component, odds);
     const bool all_can_end =
         std::all_of(component.begin, component.end, [&](std::size_t c) { return can_end[c]; });
-    if (!all_can_end || !from_outside.ends_surely || odds.growth[number] == Growth::exploding) {
-        std::vector<double>().swap(means.x);  // the means are infinite: room for Newton's steps
-        if (std::any_of(component.begin, component.end, [&](std::size_t c) { return can_end[c]; }))
-            settle_ends(graph, component, can_end, odds);
+    if (!all_can_end || !from_outside.ends_surely || growth.growth == Growth::exploding) {
+        std::vector<double>().swap(growth.witness);
+        odds.converged = settle_ends(graph, component, can_end, odds) && odds.converged;
         return;
     }
-    for (std::size_t i = 0; i < size_of(component); ++i) {
-        const std::size_t c = component.begin[i];
-        odds.ends[c] = 1;
-        odds.ends_surely[c] = true;
-        if (from_outside.mean_finite && odds.growth[number] == Growth::shrinking)
-            odds.mean_words[c] = means.x[i];
+    for (const Index* c = component.begin; c != component.end; ++c) {
+        odds.ends[*c] = odds.ends_low[*c] = odds.ends_high[*c] = 1;
+        odds.ends_surely[*c] = true;
     }
+    if (from_outside.mean_finite && growth.growth == Growth::shrinking)
+        settle_means(graph, component, mean_rows(graph, component), growth.witness, odds);
 }
 
 }  // namespace
@@ -591,8 +544,16 @@ void settle_component(const Category_graph& graph, const Component& component, s
 Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end) {
     const std::size_t n = size_of(graph);
     const std::size_t count = components.first_member.size() - 1;
-    Odds odds{std::vector<double>(n, 0.0), std::vector<bool>(n, false), std::vector<double>(n, infinite),
-              std::vector<Growth>(count, Growth::shrinking), true};
+    Odds odds;
+    odds.ends.assign(n, 0.0);
+    odds.ends_surely.assign(n, false);
+    odds.mean_words.assign(n, infinite);
+    odds.growth.assign(count, Growth::shrinking);
+    odds.ends_low.assign(n, 0.0);
+    odds.ends_high.assign(n, 0.0);
+    odds.mean_finite.assign(n, false);
+    odds.mean_low.assign(n, infinite);
+    odds.mean_high.assign(n, infinite);
     std::vector<Index> local(n, outside);
     for (std::size_t k = 0; k < count; ++k) {
         const Component component{components.members.data() + components.first_member[k],
@@ -612,6 +573,7 @@ Analysis analyse(const Grammar& g) {
     analysis.components = strong_components(analysis.graph);
     analysis.least = least_costs(g, analysis.graph, Measure::words);
     analysis.odds = odds(analysis.graph, analysis.components, can_end(analysis.least));
+    analysis.variety = variety_of(g, analysis.graph, analysis.components, analysis.odds, analysis.start);
     return analysis;
 }
 

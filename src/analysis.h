@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What can be known about a grammar before generating from it: which categories
-// reach which, which lie on cycles, how surely an expansion ends and how long it is
-// on average.
+// reach which, which lie on cycles, how surely an expansion ends, how long it is
+// on average and how varied the sentences are.
 #ifndef GRAMMAR_ANALYSIS_H
 #define GRAMMAR_ANALYSIS_H
 
@@ -13,6 +13,7 @@
 
 #include "grammar.h"
 #include "names.h"
+#include "variety.h"
 
 // The grammar as numbers, in flat arrays, its categories and undefined words
 // numbered by its name index; undefined words have no alternatives. Alternatives
@@ -64,12 +65,18 @@ std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& gra
 enum class Growth { shrinking, critical, exploding };
 
 // With every alternative drawn uniformly, each category is a branching process.
+// Besides the doubles, bounds that hold whatever the rounding on the way, for
+// figures that must be right in their last digit.
 struct Odds {
     std::vector<double> ends;        // per category: the probability that its expansion ends
     std::vector<bool> ends_surely;   // that probability is exactly 1
-    std::vector<double> mean_words;  // expected words of its expansion; infinity when not finite
+    std::vector<double> mean_words;  // expected words of its expansion; infinity when not finite,
+                                     // the largest double when finite but past a double's range
     std::vector<Growth> growth;      // per component
-    bool converged = true;           // every probability below 1 settled to 1e-9
+    bool converged = true;           // every probability below 1 bounded within 1e-9, every growth shown
+    std::vector<double> ends_low, ends_high;  // per category: bounds on `ends`
+    std::vector<bool> mean_finite;            // the expected words are finite
+    std::vector<double> mean_low, mean_high;  // bounds on them when finite; high may be infinity
 };
 // can_end: per category, whether some draws end it (see can_end).
 Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end);
@@ -84,6 +91,7 @@ struct Analysis {
     Components components;
     std::vector<std::size_t> least;  // fewest words
     Odds odds;
+    Variety variety;  // of the start's sentences
 };
 Analysis analyse(const Grammar& g);
 

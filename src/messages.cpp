@@ -80,19 +80,6 @@ std::string escaped_for_xml(std::string_view name) {
     return ret;
 }
 
-std::string german(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    std::string s = text;
-    std::replace(s.begin(), s.end(), '.', ',');
-    return s;
-}
-
-std::string percent_below_one(double probability) {
-    const std::string shown = german(100 * probability);
-    return (shown == "100,0" ? "ueber 99,9" : shown) + " %";
-}
-
 std::string open_error_reason(int error) {
     switch (error) {
         case ENOENT:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "figures.h"  // german, percent_below_one
 #include "file_lines.h"
 
 // A name or file name as messages show it: every byte 0x00-0x1F and 0x7F as \xHH
@@ -17,11 +18,6 @@ std::string escaped(std::string_view name);
 // The same, and also every byte that is not part of valid UTF-8 and the
 // characters U+FFFE and U+FFFF, which XML text cannot hold: for pictures.
 std::string escaped_for_xml(std::string_view name);
-
-// Numbers as the messages show them: one decimal, with a decimal comma; a
-// probability below 1 as a percentage that never rounds up to 100.
-std::string german(double value);
-std::string percent_below_one(double probability);
 
 // Reading a file
 std::string open_error_reason(int error);

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The checker: its analyses on grammars whose odds and means have closed forms,
-// and the built program's exact findings, statuses and picture.
+// The checker: the built program's exact findings, statuses and picture.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <sstream>
 #include <string>
 
@@ -20,109 +17,6 @@
 namespace {
 
 using namespace std::string_literals;
-
-constexpr double infinite = std::numeric_limits<double>::infinity();
-const double golden = (std::sqrt(5.0) - 1) / 2;  // q = (1 + q^3) / 2, the root below 1
-
-// A cycle of `length` categories <a0> .. <a(length-1)>, each ending with "x" or
-// going on with `onward` uses of the next.
-std::string cycle(int length, int onward) {
-    std::string text;
-    for (int i = 0; i < length; ++i) {
-        const std::string name = "<a" + std::to_string(i) + ">";
-        const std::string next = "<a" + std::to_string((i + 1) % length) + ">";
-        text += name + " x\n" + name + repeat(" " + next, onward) + "\n";
-    }
-    return text;
-}
-
-struct Odds_case {
-    const char* what;
-    std::string grammar;
-    std::string category;
-    double ends;
-    bool surely;
-    double mean_words;
-};
-
-void PrintTo(const Odds_case& c, std::ostream* os) { *os << c.what; }
-
-class Closed_forms : public ::testing::TestWithParam<Odds_case> {};
-
-TEST_P(Closed_forms, GiveTheProbabilityOfEndingAndTheMeanLength) {
-    const Grammar g = grammar_of_text(GetParam().grammar);
-    const Analysis analysis = analyse(g);
-    const Index c = number_of(names_of(g), GetParam().category);
-    ASSERT_NE(c, no_category);
-    EXPECT_NEAR(analysis.odds.ends[c], GetParam().ends, 1e-9);
-    EXPECT_EQ(analysis.odds.ends_surely[c], GetParam().surely);
-    if (std::isinf(GetParam().mean_words))
-        EXPECT_TRUE(std::isinf(analysis.odds.mean_words[c])) << analysis.odds.mean_words[c];
-    else
-        EXPECT_NEAR(analysis.odds.mean_words[c], GetParam().mean_words, 1e-9);
-    EXPECT_TRUE(analysis.odds.converged);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Closed_forms,
-    ::testing::Values(
-        Odds_case{"golden ratio", "<x> a\n<x> <x> <x> <x>\n", "<x>", golden, false, infinite},
-        Odds_case{"golden ratio with an empty alternative", "<x>\n<x> <x> <x> <x>\n", "<x>", golden, false,
-                  infinite},
-        Odds_case{"golden ratio squared", "<s> <x> <x>\n<x> a\n<x> <x> <x> <x>\n", "<s>", golden* golden,
-                  false, infinite},
-        Odds_case{"critical", "<x> a\n<x> <x> <x>\n", "<x>", 1, true, infinite},
-        Odds_case{"one half", "<x> a\n<x> <x> <x>\n<x> <x> <x>\n", "<x>", 0.5, false, infinite},
-        // q = (1000 + 1001 q^2) / 2001 has the roots 1 and 1000/1001, where plain
-        // iteration from 0 would crawl.
-        Odds_case{"just above critical", repeat("<x> a\n", 1000) + repeat("<x> <x> <x>\n", 1001), "<x>",
-                  1000.0 / 1001, false, infinite},
-        Odds_case{"geometric", "<x> a\n<x> a <x>\n", "<x>", 1, true, 2},
-        Odds_case{"geometric, two of three", "<x> a\n<x> a\n<x> <x> <x>\n", "<x>", 1, true, 2},
-        Odds_case{"plain words only", "<s> the <n> <n>\n<n> cat\n<n> big dog\n", "<s>", 1, true, 4},
-        Odds_case{"two categories, shrinking", "<a> x\n<a> <b>\n<b> y\n<b> <a> <a>\n", "<b>", 1, true, 2},
-        Odds_case{"two categories, critical", "<a> x\n<a> <b> <b>\n<b> <a>\n", "<a>", 1, true, infinite},
-        Odds_case{"two categories, one half", "<a> x\n<a> <b> <b>\n<a> <b> <b>\n<b> <a>\n", "<b>", 0.5, false,
-                  infinite},
-        Odds_case{"an undefined word counts 0", "<s> a\n<s> <oops>\n", "<s>", 0.5, false, infinite},
-        Odds_case{"never ends", "<x> <x>\n", "<x>", 0, false, infinite},
-        Odds_case{"a cycle whose other category never ends", "<c> a\n<c> <d>\n<d> <c> <z>\n", "<c>", 0.5,
-                  false, infinite},
-        Odds_case{"a long cycle, shrinking", cycle(2000, 1), "<a7>", 1, true, 1},
-        Odds_case{"a long cycle, critical", cycle(2000, 2), "<a7>", 1, true, infinite}),
-    case_name);
-
-TEST(Analysis, ComponentsComeAfterWhatTheyUse) {
-    const Grammar g = grammar_of_text("<sentence> <a> <oops>\n<a> <b>\n<b> <a>\n<b> <c>\n<c> z\n<u> <u>\n");
-    const Analysis analysis = analyse(g);
-    const Category_graph& graph = analysis.graph;
-    ASSERT_EQ(size_of(graph), 6U);  // five defined, then <oops>
-    EXPECT_EQ(*graph.names.names[5], "<oops>");
-    EXPECT_EQ(*graph.names.names[analysis.start], "<sentence>");
-    for (std::size_t c = 0; c < size_of(graph); ++c)
-        for (std::size_t u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
-            EXPECT_LE(analysis.components.of[graph.uses[u]], analysis.components.of[c]);
-    // <a> <b> <c> <sentence> <u> <oops>
-    const std::vector<bool> cyclic{true, true, false, false, true, false};
-    EXPECT_EQ(analysis.components.cyclic, cyclic);
-    const std::vector<bool> reachable{true, true, true, true, false, true};
-    EXPECT_EQ(analysis.reachable, reachable);
-    EXPECT_EQ(recursive_categories(g), (std::vector<std::string>{"<a>", "<b>", "<u>"}));
-}
-
-// The mean of the shipped grammar, against the average of sentences drawn by the
-// independent model; the seed is fixed, so the comparison always sees the same draws.
-TEST(Analysis, MeanLengthMatchesTheDrawnSentences) {
-    std::ifstream shipped(GRAMMAR_SOURCE_DIR "/grammatik.txt");
-    const Grammar g = read_grammar(shipped);
-    const Analysis analysis = analyse(g);
-    ASSERT_TRUE(analysis.odds.ends_surely[analysis.start]);
-    std::srand(12345);
-    constexpr int draws = 40000;
-    double words = 0;
-    for (int i = 0; i < draws; ++i) words += static_cast<double>(model_sentence(g).size());
-    EXPECT_NEAR(analysis.odds.mean_words[analysis.start], words / draws, 0.2);
-}
 
 struct Outcome {
     std::string out, err;

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+// The analyses' figures as the messages write them, each right in its last digit.
+#ifndef GRAMMAR_FIGURES_H
+#define GRAMMAR_FIGURES_H
+
+#include <string>
+
+#include "analysis.h"
+#include "names.h"
+#include "variety.h"
+
+// Numbers as the messages show them: one decimal, with a decimal comma; a
+// probability below 1 as a percentage that never rounds up to 100.
+std::string german(double value);
+std::string percent_below_one(double probability);
+
+// Category c's expected words, one decimal, ties half up: "4,7"; "mehr als 10^308"
+// past a double's range, "unendlich" when not finite. Where the bounds leave the
+// digit open, an exact fraction decides, else more decimals or "mehr als 10^K" do.
+std::string mean_text(const Analysis& analysis, Index c);
+// The chance that c's expansion ends, one decimal, ties half up: "61,8 %"; "unter 0,1 %"
+// when positive, "ueber 99,9 %" when below 1, "100 %" and "0 %" when exactly so. An
+// exact fraction decides at the edge where it can, else more decimals do.
+std::string chance_text(const Analysis& analysis, Index c);
+// A number of sentences: "12"; "mehr als 10^K" past the exact counting.
+std::string count_text(const Count& count);
+// The chance that two sentences are one derivation, in percent with two significant
+// digits rounded down, as it is a lower bound on their being equal: "0,012 %", "28 %".
+std::string coincidence_text(const Variety& variety);
+
+#endif

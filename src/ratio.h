@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// Exact fractions of 64-bit whole numbers, for deciding a figure that lies on a
+// rounding boundary; every operation says when its result does not fit.
+#ifndef GRAMMAR_RATIO_H
+#define GRAMMAR_RATIO_H
+
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <optional>
+
+// num / den in lowest terms, den > 0; neither is negative.
+struct Ratio {
+    std::uint64_t num = 0;
+    std::uint64_t den = 1;
+};
+
+inline std::optional<std::uint64_t> times(std::uint64_t a, std::uint64_t b) {
+    if (b != 0 && a > std::numeric_limits<std::uint64_t>::max() / b) return std::nullopt;
+    return a * b;
+}
+
+inline std::optional<std::uint64_t> plus(std::uint64_t a, std::uint64_t b) {
+    if (a > std::numeric_limits<std::uint64_t>::max() - b) return std::nullopt;
+    return a + b;
+}
+
+inline std::optional<Ratio> ratio(std::uint64_t num, std::uint64_t den) {
+    if (den == 0) return std::nullopt;
+    const std::uint64_t g = std::gcd(num, den);
+    return Ratio{num / g, den / g};
+}
+
+inline std::optional<Ratio> operator+(Ratio a, Ratio b) {
+    const std::uint64_t g = std::gcd(a.den, b.den);
+    const auto left = times(a.num, b.den / g);
+    const auto right = times(b.num, a.den / g);
+    const auto den = times(a.den / g, b.den);
+    if (!left || !right || !den) return std::nullopt;
+    const auto num = plus(*left, *right);
+    if (!num) return std::nullopt;
+    return ratio(*num, *den);
+}
+
+inline std::optional<Ratio> operator*(Ratio a, Ratio b) {
+    const std::uint64_t g1 = std::gcd(a.num, b.den);
+    const std::uint64_t g2 = std::gcd(b.num, a.den);
+    const auto num = times(a.num / g1, b.num / g2);  // the denominators keep g1 and g2 above 0
+    const auto den = times(a.den / g2, b.den / g1);
+    if (!num || !den) return std::nullopt;
+    return ratio(*num, *den);
+}
+
+// The sum or product so far, empty once it stopped fitting.
+inline std::optional<Ratio> operator+(std::optional<Ratio> a, Ratio b) { return a ? *a + b : std::nullopt; }
+inline std::optional<Ratio> operator*(std::optional<Ratio> a, Ratio b) { return a ? *a * b : std::nullopt; }
+
+#endif

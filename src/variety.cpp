@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: MIT
+// The variety of a grammar's sentences, component by component like the odds.
+#include "variety.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "analysis.h"
+#include "directed.h"
+#include "fixed_point.h"
+
+namespace {
+
+constexpr std::uint64_t exact_limit = 1'000'000'000'000'000'000U;  // 10^18
+constexpr std::size_t most_exact_categories = 1000;
+
+// Kept below what the logarithms' rounding could lift a result to; past a
+// double's range the largest double stands for the logarithm.
+double lowered(double log10_value) {
+    const double largest = std::numeric_limits<double>::max();
+    return std::min(largest, log10_value) - 1e-10 * (1 + std::min(largest, std::fabs(log10_value)));
+}
+
+double log10_low_of(const Count& c) {
+    return c.huge ? c.log10_low : lowered(std::log10(static_cast<double>(c.exact)));
+}
+
+Count huge(double log10_low) { return {0, true, log10_low}; }
+
+}  // namespace
+
+Count operator+(const Count& a, const Count& b) {
+    if (!a.huge && !b.huge && a.exact + b.exact < exact_limit) return {a.exact + b.exact, false, 0};
+    if (!a.huge && a.exact == 0) return b;
+    if (!b.huge && b.exact == 0) return a;
+    const double x = log10_low_of(a);
+    const double y = log10_low_of(b);
+    const double larger = std::max(x, y);
+    return huge(lowered(larger + std::log10(1 + std::pow(10.0, std::min(x, y) - larger))));
+}
+
+Count operator*(const Count& a, const Count& b) {
+    if ((!a.huge && a.exact == 0) || (!b.huge && b.exact == 0)) return {};
+    if (!a.huge && !b.huge && a.exact <= (exact_limit - 1) / b.exact) return {a.exact * b.exact, false, 0};
+    return huge(lowered(log10_low_of(a) + log10_low_of(b)));
+}
+
+namespace {
+
+// Per alternative: for the first of its category's alternatives with its words, how
+// many there are with them; 0 for the others.
+std::vector<Index> kinds_of(const Grammar& g) {
+    std::vector<Index> kinds;
+    std::vector<Index> order;
+    for (const auto& category : g) {
+        const Rule_collection& alternatives = category.second;
+        const std::size_t first = kinds.size();
+        kinds.resize(first + alternatives.size(), 0);
+        order.resize(alternatives.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](Index x, Index y) { return alternatives[x] < alternatives[y]; });
+        for (std::size_t k = 0; k < order.size();) {
+            std::size_t next = k + 1;
+            while (next < order.size() && alternatives[order[next]] == alternatives[order[k]]) ++next;
+            kinds[first + order[k]] = index_of(next - k);
+            k = next;
+        }
+    }
+    return kinds;
+}
+
+// What is known so far, per category, of those that end surely.
+struct Known {
+    const Category_graph& graph;
+    const Components& components;
+    std::vector<Index> kinds;
+    std::vector<bool> yields;  // some sentence from it has a word
+    std::vector<bool> infinite;
+    std::vector<Count> count;
+    std::vector<double> low, high;  // the chance that two derivations coincide
+};
+
+struct Members {
+    const Index* begin;
+    const Index* end;
+    Index number;
+};
+
+bool inside(const Known& k, const Members& m, Index w) { return k.components.of[w] == m.number; }
+
+template <typename Visit>
+void for_each_alternative(const Known& k, const Members& m, Visit visit) {
+    for (const Index* c = m.begin; c != m.end; ++c)
+        for (Index a = k.graph.first_alternative[*c]; a != k.graph.first_alternative[*c + 1]; ++a)
+            visit(*c, a);
+}
+
+// Within a component every category reaches every other, so all of them yield
+// words once one does, and none does that only reaches them.
+bool yields_words(const Known& k, const Members& m) {
+    bool yields = false;
+    for_each_alternative(k, m, [&](Index, Index a) {
+        yields = yields || k.graph.plain_words[a] != 0;
+        for (Index u = k.graph.first_use[a]; u != k.graph.first_use[a + 1]; ++u)
+            yields = yields || (!inside(k, m, k.graph.uses[u]) && k.yields[k.graph.uses[u]]);
+    });
+    return yields;
+}
+
+// A cycle adds words where an alternative that goes on within the component has
+// words of its own or uses, besides that one step, another category that yields.
+bool adds_words(const Known& k, const Members& m, bool yields) {
+    if (!k.components.cyclic[*m.begin]) return false;
+    bool adds = false;
+    for_each_alternative(k, m, [&](Index, Index a) {
+        std::size_t within = 0;
+        std::size_t yielding = 0;
+        for (Index u = k.graph.first_use[a]; u != k.graph.first_use[a + 1]; ++u) {
+            const Index w = k.graph.uses[u];
+            within += inside(k, m, w) ? 1 : 0;
+            yielding += (inside(k, m, w) ? yields : k.yields[w]) ? 1 : 0;
+        }
+        if (within == 0) return;
+        adds = adds || k.graph.plain_words[a] != 0 || yielding > (yields ? 1U : 0U);
+    });
+    return adds;
+}
+
+// Without a cycle that adds words, a step within the component adds nothing to
+// the sentence: the derivations are those that leave it, from any of its categories.
+Count derivations(const Known& k, const Members& m) {
+    Count total;
+    for_each_alternative(k, m, [&](Index, Index a) {
+        if (k.kinds[a] == 0) return;
+        Count product{1, false, 0};
+        for (Index u = k.graph.first_use[a]; u != k.graph.first_use[a + 1]; ++u) {
+            if (inside(k, m, k.graph.uses[u])) return;
+            product = product * k.count[k.graph.uses[u]];
+        }
+        total = total + product;
+    });
+    return total;
+}
+
+// The coincidence system: per merged alternative a term p^2 times the coincidences
+// of its uses, those outside known within bounds.
+Polynomial_system coincidence_system(const Known& k, const Members& m, const std::vector<Index>& local) {
+    Polynomial_system s;
+    s.first_term.push_back(0);
+    s.first_factor.push_back(0);
+    for (const Index* c = m.begin; c != m.end; ++c) {
+        for (Index a = k.graph.first_alternative[*c]; a != k.graph.first_alternative[*c + 1]; ++a) {
+            if (k.kinds[a] == 0) continue;
+            const auto n =
+                static_cast<double>(k.graph.first_alternative[*c + 1] - k.graph.first_alternative[*c]);
+            const auto alike = static_cast<double>(k.kinds[a]);
+            double low = times_below(share_below(alike, n), share_below(alike, n));
+            double high = times_above(share_above(alike, n), share_above(alike, n));
+            for (Index u = k.graph.first_use[a]; u != k.graph.first_use[a + 1]; ++u) {
+                const Index w = k.graph.uses[u];
+                if (inside(k, m, w)) {
+                    s.factors.push_back(local[w]);
+                } else {
+                    low = times_below(low, k.low[w]);
+                    high = times_above(high, k.high[w]);
+                }
+            }
+            s.low.push_back(low);
+            s.high.push_back(high);
+            s.first_factor.push_back(index_of(s.factors.size()));
+        }
+        s.first_term.push_back(index_of(s.low.size()));
+    }
+    return s;
+}
+
+void settle_coincidence(Known& k, const Members& m, std::vector<Index>& local) {
+    Index i = 0;
+    for (const Index* c = m.begin; c != m.end; ++c) local[*c] = i++;
+    const Fixed_point s = least_fixed_point(coincidence_system(k, m, local), 1.0);
+    for (const Index* c = m.begin; c != m.end; ++c) {
+        k.low[*c] = s.low[local[*c]];
+        k.high[*c] = s.high[local[*c]];
+    }
+}
+
+void settle(Known& k, const Members& m, std::vector<Index>& local) {
+    const bool yields = yields_words(k, m);
+    bool infinite = adds_words(k, m, yields);
+    for_each_alternative(k, m, [&](Index, Index a) {
+        for (Index u = k.graph.first_use[a]; u != k.graph.first_use[a + 1]; ++u)
+            infinite = infinite || (!inside(k, m, k.graph.uses[u]) && k.infinite[k.graph.uses[u]]);
+    });
+    const Count count = infinite ? Count{} : derivations(k, m);
+    for (const Index* c = m.begin; c != m.end; ++c) {
+        k.yields[*c] = yields;
+        k.infinite[*c] = infinite;
+        k.count[*c] = count;
+    }
+    settle_coincidence(k, m, local);
+}
+
+// Alternative a's term of c's coincidence, p^2 times the fractions of its uses
+// other than c, and how often it uses c.
+struct Exact_term {
+    std::optional<Ratio> term;
+    std::size_t own = 0;
+};
+
+Exact_term exact_term(const Known& k, Index c, Index a, const std::vector<std::optional<Ratio>>& exact) {
+    const Index n = k.graph.first_alternative[c + 1] - k.graph.first_alternative[c];
+    const std::optional<Ratio> p = ratio(k.kinds[a], n);
+    Exact_term t{p ? *p * *p : std::nullopt, 0};
+    for (Index u = k.graph.first_use[a]; u != k.graph.first_use[a + 1] && t.term; ++u) {
+        const Index w = k.graph.uses[u];
+        if (w == c) {
+            ++t.own;
+        } else {
+            t.term = exact[w] ? t.term * *exact[w] : std::nullopt;
+        }
+    }
+    return t;
+}
+
+// The coincidence of category c, whose uses outside its component are known as
+// fractions: the terms that do not use c over 1 less those that use it once,
+// where c is on a cycle alone. None where c uses itself twice in one
+// alternative, or where the fractions stop fitting.
+std::optional<Ratio> exact_coincidence_of(const Known& k, Index c,
+                                          const std::vector<std::optional<Ratio>>& exact) {
+    std::optional<Ratio> constant = Ratio{};
+    std::optional<Ratio> linear = Ratio{};
+    for (Index a = k.graph.first_alternative[c]; a != k.graph.first_alternative[c + 1]; ++a) {
+        if (k.kinds[a] == 0) continue;
+        const Exact_term t = exact_term(k, c, a, exact);
+        if (!t.term || t.own > 1) return std::nullopt;
+        std::optional<Ratio>& sum = t.own == 0 ? constant : linear;
+        sum = sum + *t.term;
+        if (!sum) return std::nullopt;
+    }
+    if (linear->num >= linear->den) return std::nullopt;
+    const auto num = times(constant->num, linear->den);
+    const auto den = times(constant->den, linear->den - linear->num);
+    return num && den ? ratio(*num, *den) : std::nullopt;
+}
+
+// The start's coincidence as a fraction, when the categories it reaches are few
+// and none shares a cycle with another.
+std::optional<Ratio> exact_coincidence(const Known& k, Index start) {
+    const std::vector<bool> reached = reachable_from(k.graph, start);
+    if (static_cast<std::size_t>(std::count(reached.begin(), reached.end(), true)) > most_exact_categories)
+        return std::nullopt;
+    std::vector<std::optional<Ratio>> exact(size_of(k.graph));
+    const Components& components = k.components;
+    for (Index number = 0; number + 1 < components.first_member.size(); ++number) {
+        const Index c = components.members[components.first_member[number]];
+        if (!reached[c]) continue;
+        if (components.first_member[number + 1] - components.first_member[number] != 1) return std::nullopt;
+        exact[c] = exact_coincidence_of(k, c, exact);
+        if (!exact[c]) return std::nullopt;
+    }
+    return exact[start];
+}
+
+}  // namespace
+
+Variety variety_of(const Grammar& g, const Category_graph& graph, const Components& components,
+                   const Odds& odds, Index start) {
+    if (start >= graph.names.defined || !odds.ends_surely[start]) return {};
+    const std::size_t n = size_of(graph);
+    Known k{graph,
+            components,
+            kinds_of(g),
+            std::vector<bool>(n, false),
+            std::vector<bool>(n, false),
+            std::vector<Count>(n),
+            std::vector<double>(n, 0.0),
+            std::vector<double>(n, 0.0)};
+    std::vector<Index> local(n, 0);
+    for (Index number = 0; number + 1 < components.first_member.size(); ++number) {
+        const Members m{components.members.data() + components.first_member[number],
+                        components.members.data() + components.first_member[number + 1], number};
+        if (odds.ends_surely[*m.begin]) settle(k, m, local);
+    }
+    Variety v;
+    v.known = true;
+    v.infinite = k.infinite[start];
+    v.sentences = k.count[start];
+    v.coincidence_low = k.low[start];
+    v.coincidence_high = k.high[start];
+    v.coincidence = exact_coincidence(k, start);
+    return v;
+}

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// How varied a grammar's sentences are: infinitely many, or at most how many, and
+// how likely two of them are one derivation.
+#ifndef GRAMMAR_VARIETY_H
+#define GRAMMAR_VARIETY_H
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "grammar.h"
+#include "names.h"
+#include "ratio.h"
+
+// A count that saturates, so that memory stays one word a category: exact below
+// 10^18, beyond that only a lower bound on its decimal logarithm.
+struct Count {
+    std::uint64_t exact = 0;  // when not huge
+    bool huge = false;
+    double log10_low = 0;  // when huge: the count is above 10^log10_low
+};
+Count operator+(const Count& a, const Count& b);
+Count operator*(const Count& a, const Count& b);
+
+// For a start that ends surely; otherwise `known` is false and the rest says nothing.
+struct Variety {
+    bool known = false;
+    bool infinite = false;  // the language is infinite: a cycle of categories adds words
+    // When finite: the derivations, alike alternatives merged and cycles that add no
+    // words cut, which no two different sentences share.
+    Count sentences;
+    // The chance that two independent derivations are the same: the least fixed
+    // point of s_c = sum over c's merged alternatives r of p_r^2 times s_w for each
+    // category w that r uses. Bounds, and the value itself where it is a fraction
+    // that fits (the start's categories outside every cycle, small enough).
+    double coincidence_low = 0;
+    double coincidence_high = 1;
+    std::optional<Ratio> coincidence;
+};
+
+struct Category_graph;
+struct Components;
+struct Odds;
+Variety variety_of(const Grammar& g, const Category_graph& graph, const Components& components,
+                   const Odds& odds, Index start);
+
+#endif

@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: MIT
+// The analyses: odds, means and variety on grammars whose figures have closed
+// forms, and the texts of figures at the edges where rounding decides.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "analysis.h"
+#include "figures.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr double infinite = std::numeric_limits<double>::infinity();
+const double golden = (std::sqrt(5.0) - 1) / 2;  // q = (1 + q^3) / 2, the root below 1
+
+// A cycle of `length` categories <a0> .. <a(length-1)>, each ending with "x" or
+// going on with `onward` uses of the next.
+std::string cycle(int length, int onward) {
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+        const std::string name = "<a" + std::to_string(i) + ">";
+        const std::string next = "<a" + std::to_string((i + 1) % length) + ">";
+        text += name + " x\n" + name + repeat(" " + next, onward) + "\n";
+    }
+    return text;
+}
+
+struct Odds_case {
+    const char* what;
+    std::string grammar;
+    std::string category;
+    double ends;
+    bool surely;
+    double mean_words;
+};
+
+void PrintTo(const Odds_case& c, std::ostream* os) { *os << c.what; }
+
+class Closed_forms : public ::testing::TestWithParam<Odds_case> {};
+
+// The bounds hold the closed form, itself a double within a few steps of the
+// truth, and are narrow.
+void expect_bounds(double low, double high, double exact) {
+    const double slack = 4 * std::numeric_limits<double>::epsilon() * exact;
+    EXPECT_LE(low, exact + slack);
+    EXPECT_GE(high, exact - slack);
+    EXPECT_LE(high - low, 1e-9 * std::max(1.0, exact));
+}
+
+TEST_P(Closed_forms, GiveTheProbabilityOfEndingAndTheMeanLength) {
+    const Grammar g = grammar_of_text(GetParam().grammar);
+    const Analysis analysis = analyse(g);
+    const Index c = number_of(names_of(g), GetParam().category);
+    ASSERT_NE(c, no_category);
+    const Odds& odds = analysis.odds;
+    EXPECT_NEAR(odds.ends[c], GetParam().ends, 1e-9);
+    EXPECT_EQ(odds.ends_surely[c], GetParam().surely);
+    expect_bounds(odds.ends_low[c], odds.ends_high[c], GetParam().ends);
+    if (std::isinf(GetParam().mean_words)) {
+        EXPECT_TRUE(std::isinf(odds.mean_words[c])) << odds.mean_words[c];
+        EXPECT_FALSE(odds.mean_finite[c]);
+    } else {
+        EXPECT_NEAR(odds.mean_words[c], GetParam().mean_words, 1e-9);
+        EXPECT_TRUE(odds.mean_finite[c]);
+        expect_bounds(odds.mean_low[c], odds.mean_high[c], GetParam().mean_words);
+    }
+    EXPECT_TRUE(odds.converged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Closed_forms,
+    ::testing::Values(
+        Odds_case{"golden ratio", "<x> a\n<x> <x> <x> <x>\n", "<x>", golden, false, infinite},
+        Odds_case{"golden ratio with an empty alternative", "<x>\n<x> <x> <x> <x>\n", "<x>", golden, false,
+                  infinite},
+        Odds_case{"golden ratio squared", "<s> <x> <x>\n<x> a\n<x> <x> <x> <x>\n", "<s>", golden* golden,
+                  false, infinite},
+        Odds_case{"critical", "<x> a\n<x> <x> <x>\n", "<x>", 1, true, infinite},
+        Odds_case{"one half", "<x> a\n<x> <x> <x>\n<x> <x> <x>\n", "<x>", 0.5, false, infinite},
+        // q = (1000 + 1001 q^2) / 2001 has the roots 1 and 1000/1001, where plain
+        // iteration from 0 would crawl.
+        Odds_case{"just above critical", repeat("<x> a\n", 1000) + repeat("<x> <x> <x>\n", 1001), "<x>",
+                  1000.0 / 1001, false, infinite},
+        Odds_case{"geometric", "<x> a\n<x> a <x>\n", "<x>", 1, true, 2},
+        Odds_case{"geometric, two of three", "<x> a\n<x> a\n<x> <x> <x>\n", "<x>", 1, true, 2},
+        Odds_case{"plain words only", "<s> the <n> <n>\n<n> cat\n<n> big dog\n", "<s>", 1, true, 4},
+        Odds_case{"two categories, shrinking", "<a> x\n<a> <b>\n<b> y\n<b> <a> <a>\n", "<b>", 1, true, 2},
+        Odds_case{"two categories, critical", "<a> x\n<a> <b> <b>\n<b> <a>\n", "<a>", 1, true, infinite},
+        Odds_case{"two categories, one half", "<a> x\n<a> <b> <b>\n<a> <b> <b>\n<b> <a>\n", "<b>", 0.5, false,
+                  infinite},
+        Odds_case{"an undefined word counts 0", "<s> a\n<s> <oops>\n", "<s>", 0.5, false, infinite},
+        Odds_case{"never ends", "<x> <x>\n", "<x>", 0, false, infinite},
+        Odds_case{"a cycle whose other category never ends", "<c> a\n<c> <d>\n<d> <c> <z>\n", "<c>", 0.5,
+                  false, infinite},
+        Odds_case{"a long cycle, shrinking", cycle(2000, 1), "<a7>", 1, true, 1},
+        Odds_case{"a long cycle, critical", cycle(2000, 2), "<a7>", 1, true, infinite}),
+    case_name);
+
+TEST(Analysis, ComponentsComeAfterWhatTheyUse) {
+    const Grammar g = grammar_of_text("<sentence> <a> <oops>\n<a> <b>\n<b> <a>\n<b> <c>\n<c> z\n<u> <u>\n");
+    const Analysis analysis = analyse(g);
+    const Category_graph& graph = analysis.graph;
+    ASSERT_EQ(size_of(graph), 6U);  // five defined, then <oops>
+    EXPECT_EQ(*graph.names.names[5], "<oops>");
+    EXPECT_EQ(*graph.names.names[analysis.start], "<sentence>");
+    for (std::size_t c = 0; c < size_of(graph); ++c)
+        for (std::size_t u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
+            EXPECT_LE(analysis.components.of[graph.uses[u]], analysis.components.of[c]);
+    // <a> <b> <c> <sentence> <u> <oops>
+    const std::vector<bool> cyclic{true, true, false, false, true, false};
+    EXPECT_EQ(analysis.components.cyclic, cyclic);
+    const std::vector<bool> reachable{true, true, true, true, false, true};
+    EXPECT_EQ(analysis.reachable, reachable);
+    EXPECT_EQ(recursive_categories(g), (std::vector<std::string>{"<a>", "<b>", "<u>"}));
+}
+
+// The mean of the shipped grammar, against the average of sentences drawn by the
+// independent model; the seed is fixed, so the comparison always sees the same draws.
+TEST(Analysis, MeanLengthMatchesTheDrawnSentences) {
+    std::ifstream shipped(GRAMMAR_SOURCE_DIR "/grammatik.txt");
+    const Grammar g = read_grammar(shipped);
+    const Analysis analysis = analyse(g);
+    ASSERT_TRUE(analysis.odds.ends_surely[analysis.start]);
+    std::srand(12345);
+    constexpr int draws = 40000;
+    double words = 0;
+    for (int i = 0; i < draws; ++i) words += static_cast<double>(model_sentence(g).size());
+    EXPECT_NEAR(analysis.odds.mean_words[analysis.start], words / draws, 0.2);
+}
+
+// Categories <l0> ... <l(levels)>, each but the last a or b before the next:
+// 2^levels different sentences of levels + 1 words.
+std::string doubling_choices(int levels) {
+    std::string text = "<sentence> <l0>\n<l" + std::to_string(levels) + "> end\n";
+    for (int i = 0; i < levels; ++i) {
+        const std::string name = "<l" + std::to_string(i) + ">";
+        const std::string next = " <l" + std::to_string(i + 1) + ">";
+        text += name + " a" + next + "\n" + name + " b" + next + "\n";
+    }
+    return text;
+}
+
+// <sentence> <l0>, <lK> <lK+1> <lK+1> for `levels` levels, the last a word: a
+// sentence has 2^levels words.
+std::string doubling_words(int levels) {
+    std::string text = "<sentence> <l0>\n<l" + std::to_string(levels) + "> w\n";
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = " <l" + std::to_string(i + 1) + ">";
+        text += "<l" + std::to_string(i) + ">" + next + next + "\n";
+    }
+    return text;
+}
+
+struct Text_case {
+    const char* what;
+    std::string grammar;
+    std::string mean, chance;  // of <sentence>
+};
+
+void PrintTo(const Text_case& c, std::ostream* os) { *os << c.what; }
+
+class Figure_texts : public ::testing::TestWithParam<Text_case> {};
+
+TEST_P(Figure_texts, AreRightInTheirLastDigit) {
+    const Analysis analysis = analyse(grammar_of_text(GetParam().grammar));
+    EXPECT_EQ(mean_text(analysis, analysis.start), GetParam().mean);
+    EXPECT_EQ(chance_text(analysis, analysis.start), GetParam().chance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Figure_texts,
+    ::testing::Values(
+        // 93 words over 20 alternatives: 4.65 exactly, which the sum of twentieths misses.
+        Text_case{"a mean of 4.65 rounds up",
+                  repeat("<sentence> a b c d e\n", 13) + repeat("<sentence> a b c d\n", 7), "4,7", "100 %"},
+        // 1.75 is a double; printf would round the tie to even.
+        Text_case{"a mean of 1.75 rounds up", "<sentence> a\n" + repeat("<sentence> a b\n", 3), "1,8",
+                  "100 %"},
+        // <a> is 2 words (b, b or itself and two more): a repeated line counts twice.
+        Text_case{"a mean of 3 through a cycle",
+                  "<sentence> <a> x\n<sentence> <a> y\n<a> b\n<a> b\n<a> <a> c d\n", "3,0", "100 %"},
+        Text_case{"the golden ratio", "<sentence> <x>\n<x> a\n<x> <x> <x> <x>\n", "unendlich", "61,8 %"},
+        Text_case{"1/4000 is not 0", "<sentence> a\n" + repeat("<sentence> <oops>\n", 3999), "unendlich",
+                  "unter 0,1 %"},
+        // 1/2000 is 0.05 %, on the edge: half up.
+        Text_case{"a chance of 1/2000 rounds up", "<sentence> a\n" + repeat("<sentence> <oops>\n", 1999),
+                  "unendlich", "0,1 %"},
+        // <x> and <z> end with 1/2, <y> with q = (1 + q) / 3 = 1/2: 1/8 is 12.5 %, on the edge.
+        Text_case{"a chance of 1/8 through a cycle rounds up",
+                  "<sentence> <y> <x> <z>\n<x> a\n<x> <oops>\n<y> b\n<y> <y> c\n<y> <oops>\n"
+                  "<z> d\n<z> <oops>\n",
+                  "unendlich", "12,5 %"},
+        Text_case{"10000/10001 is not 100",
+                  "<sentence> <x>\n" + repeat("<x> a\n", 10000) + repeat("<x> <x> <x>\n", 10001), "unendlich",
+                  "ueber 99,9 %"},
+        Text_case{"critical", "<sentence> <x>\n<x> a\n<x> <x> <x>\n", "unendlich", "100 %"},
+        Text_case{"never ends", "<sentence> <x>\n<x> <x> a\n", "unendlich", "0 %"},
+        Text_case{"a finite mean past a double's range", doubling_words(1100), "mehr als 10^308", "100 %"},
+        // 2^60 words: more digits than the bounds decide, and than the fractions hold.
+        Text_case{"a mean of 2^60", doubling_words(60), "mehr als 10^18", "100 %"}),
+    case_name);
+
+struct Variety_case {
+    const char* what;
+    std::string grammar;
+    bool infinite;
+    std::string sentences;    // when finite
+    std::string coincidence;  // two significant digits, rounded down
+};
+
+void PrintTo(const Variety_case& c, std::ostream* os) { *os << c.what; }
+
+class Varieties : public ::testing::TestWithParam<Variety_case> {};
+
+TEST_P(Varieties, TellHowManyAndHowAlike) {
+    const Analysis analysis = analyse(grammar_of_text(GetParam().grammar));
+    const Variety& v = analysis.variety;
+    ASSERT_TRUE(v.known);
+    EXPECT_EQ(v.infinite, GetParam().infinite);
+    if (!GetParam().infinite) {
+        EXPECT_EQ(count_text(v.sentences), GetParam().sentences);
+    }
+    EXPECT_EQ(coincidence_text(v), GetParam().coincidence);
+    EXPECT_LE(v.coincidence_low, v.coincidence_high);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Varieties,
+    ::testing::Values(
+        // s = 1/4 + s/4 on the derivations big, <a> big, ...: all of them one sentence.
+        Variety_case{"a category that is big or itself", "<sentence> <a>\n<a> big\n<a> <a>\n", false, "1",
+                     "33 %"},
+        // s = (1 + s^2) / 4, s = 2 - sqrt(3).
+        Variety_case{"a cycle of empty alternatives", "<sentence> <a>\n<a>\n<a> <a> <a>\n", false, "1",
+                     "26 %"},
+        Variety_case{"a cycle that adds words", "<sentence> <a>\n<a> x\n<a> <a> y\n", true, "", "33 %"},
+        Variety_case{"a cycle that adds another category's words",
+                     "<sentence> <a>\n<a> x\n<a> <b> <a>\n<b> y\n<b>\n", true, "", "28 %"},
+        Variety_case{"a cycle beside a category of no words", "<sentence> <a>\n<a> x\n<a> <b> <a>\n<b>\n",
+                     false, "1", "33 %"},
+        Variety_case{"a cycle of two categories that adds nothing",
+                     "<sentence> <a>\n<a> x\n<a> <b>\n<b> y\n<b> <a>\n", false, "2", "33 %"},
+        // <n> is a or b, the repeated b merged; <v> is c, d or e. s = (1/4 + 4/9)(1/3).
+        Variety_case{"alike alternatives merged",
+                     "<sentence> <n> <v>\n<n> a\n<n> b\n<n> b\n<v> c\n<v> d\n<v> e\n", false, "6", "18 %"},
+        // (2/5)^2 + 3 (1/5)^2 = 7/25 exactly: rounding down must not lose the last digit.
+        Variety_case{"28 %", "<sentence> a\n<sentence> a\n<sentence> b\n<sentence> c\n<sentence> d\n", false,
+                     "4", "28 %"},
+        // s_a = 1/2 on the cycle, s = 1/4 exactly at the start.
+        Variety_case{"25 % through a cycle",
+                     "<sentence> <a> x\n<sentence> <a> y\n<a> b\n<a> b\n<a> <a> c d\n", true, "", "25 %"},
+        // Each level halves the coincidence: 2^-59 and 2^-60.
+        Variety_case{"18 digits are exact", doubling_choices(59), false, "576460752303423488",
+                     "0,00000000000000017 %"},
+        Variety_case{"19 are not", doubling_choices(60), false, "mehr als 10^18", "0,000000000000000086 %"},
+        Variety_case{"far past them", doubling_words(1100), false, "1", "100 %"}),
+    case_name);
+
+TEST(Variety, IsUnknownUnlessTheStartEndsSurely) {
+    EXPECT_FALSE(analyse(grammar_of_text("<sentence> <x>\n<x> a\n<x> <x> <x> <x>\n")).variety.known);
+    EXPECT_FALSE(analyse(grammar_of_text("<x> a\n")).variety.known);
+}
+
+TEST(Variety, OfTheShippedGrammar) {
+    std::ifstream shipped(GRAMMAR_SOURCE_DIR "/grammatik.txt");
+    const Analysis analysis = analyse(read_grammar(shipped));
+    EXPECT_TRUE(analysis.variety.infinite);  // <adjectives> goes on with more adjectives
+    EXPECT_EQ(coincidence_text(analysis.variety), "0,012 %");
+}
+
+}  // namespace
