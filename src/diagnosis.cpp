@@ -14,6 +14,7 @@
 #include "analysis.h"
 #include "bounds.h"
 #include "culprits.h"
+#include "figures.h"
 #include "grammar.h"
 #include "messages.h"
 #include "names.h"
@@ -164,55 +165,50 @@ namespace {
 // Why a sentence whose shortest form fits still grew too long: it may end only
 // with a probability below 1, or surely but with an infinite mean length; only
 // otherwise was it chance.
-std::string odds_line(const Category_graph& graph, const Components& components,
-                      const std::vector<bool>& can_end, Index start) {
-    if (start >= graph.names.defined) return all_can_end_line();
-    const Odds o = odds(graph, components, can_end);
-    if (!o.ends_surely[start]) return ends_only_with_line(o.ends[start], o.converged);
+std::string odds_line(const Analysis& analysis) {
+    const Index start = analysis.start;
+    if (start >= analysis.graph.names.defined) return all_can_end_line();
+    const Odds& o = analysis.odds;
+    if (!o.ends_surely[start]) return ends_only_with_line(chance_text(analysis, start), o.converged);
     if (o.mean_words[start] == std::numeric_limits<double>::infinity()) return infinite_mean_line();
     return all_can_end_line();
 }
 
-// What stops here: the categories that can never end, or the bounds that even
-// the shortest sentence exceeds. Empty when neither holds.
-struct Told {
-    bool stopped = false;
-    std::vector<bool> can_end;
-};
-
-Told tell_what_cannot_end(std::ostream& os, const Grammar& g, const Category_graph& graph, Index start,
+// Says which categories can never end, or else which bounds even the shortest
+// sentence exceeds; whether it said anything.
+bool told_what_cannot_end(std::ostream& os, const Grammar& g, const Analysis& analysis,
                           const std::vector<bool>& looked_at) {
-    const std::vector<std::size_t> least = least_costs(g, graph, Measure::words);
-    const std::vector<Index> causes = undefined_causes(graph, least);
+    const Category_graph& graph = analysis.graph;
+    const std::vector<Index> causes = undefined_causes(graph, analysis.least);
     std::size_t endless = 0;
     for (Index c = 0; c < graph.names.defined; ++c) {
-        if (!looked_at[c] || least[c] != never_ends || !bracketed(*graph.names.names[c])) continue;
+        if (!looked_at[c] || analysis.least[c] != never_ends || !bracketed(*graph.names.names[c])) continue;
         const std::string* cause = causes[c] == no_category ? nullptr : graph.names.names[causes[c]];
         if (++endless <= most_lines) say(os, cannot_end_line(*graph.names.names[c], cause));
     }
     say(os, how_many_more_line(endless, most_lines));
-    if (endless != 0) return {true, {}};
-    if (start < graph.names.defined) {
-        const std::vector<std::string> exceeded = bounds_exceeded(g, graph, start, least[start]);
-        for (const std::string& line : exceeded) say(os, line);
-        if (!exceeded.empty()) return {true, {}};
-    }
-    return {false, can_end(least)};
+    if (endless != 0 || analysis.start >= graph.names.defined) return endless != 0;
+    const std::vector<std::string> exceeded =
+        bounds_exceeded(g, graph, analysis.start, analysis.least[analysis.start]);
+    for (const std::string& line : exceeded) say(os, line);
+    return !exceeded.empty();
+}
+
+Name_list recursive_categories_of(const Analysis& analysis, const std::vector<bool>& looked_at) {
+    const Category_graph& graph = analysis.graph;
+    Name_list recursive;
+    for (Index c = 0; c < graph.names.defined; ++c)
+        if (looked_at[c] && analysis.components.cyclic[c] && bracketed(*graph.names.names[c]) &&
+            recursive.count++ < most_names)
+            recursive.first.push_back(graph.names.names[c]);
+    return recursive;
 }
 
 }  // namespace
 
 void explain_runaway(std::ostream& os, const Grammar& g) {
-    const Category_graph graph = category_graph(g);
-    const Index start = start_of(graph);
-    const std::vector<bool> looked_at = considered(graph, start);
-    const Told told = tell_what_cannot_end(os, g, graph, start, looked_at);
-    if (told.stopped) return;
-    const Components components = strong_components(graph);
-    Name_list recursive;
-    for (Index c = 0; c < graph.names.defined; ++c)
-        if (looked_at[c] && components.cyclic[c] && bracketed(*graph.names.names[c]) &&
-            recursive.count++ < most_names)
-            recursive.first.push_back(graph.names.names[c]);
-    say(os, odds_line(graph, components, told.can_end, start) + recursive_line(recursive));
+    const Analysis analysis = analyse(g);
+    const std::vector<bool> looked_at = considered(analysis.graph, analysis.start);
+    if (told_what_cannot_end(os, g, analysis, looked_at)) return;
+    say(os, odds_line(analysis) + recursive_line(recursive_categories_of(analysis, looked_at)));
 }

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "culprits.h"
+#include "figures.h"
 #include "suggestions.h"
 
 namespace {
@@ -181,14 +182,15 @@ void odds_findings(Checked& c) {
     const long line = c.line_of[analysis.graph.first_alternative[s]];
     const Odds& odds = analysis.odds;
     if (!odds.ends_surely[s]) {
-        c.findings.push_back({line, Level::fehler, ends_only_with_finding(odds.ends[s], odds.converged)});
+        c.findings.push_back(
+            {line, Level::fehler, ends_only_with_finding(chance_text(analysis, s), odds.converged)});
     } else if (std::isinf(odds.mean_words[s])) {
         c.findings.push_back({line, Level::warnung, infinite_mean_finding()});
     } else {
         const Grammar& g = c.file.grammar;
         c.findings.push_back(
             {line, Level::hinweis,
-             summary_finding(g.size(), alternatives_count(g), analysis.least[s], odds.mean_words[s])});
+             summary_finding(g.size(), alternatives_count(g), analysis.least[s], mean_text(analysis, s))});
     }
 }
 
@@ -218,6 +220,17 @@ std::vector<std::size_t> alternative_costs(const Grammar& g, const Category_grap
         for (const Rule& r : alternatives)
             costs.push_back(alternative_cost(graph, index_of(costs.size()), r, measure, least));
     return costs;
+}
+
+// For a grammar whose sentences end surely: how many different ones there can
+// be, and how likely two are alike.
+void variety_findings(Checked& c) {
+    const Variety& variety = c.analysis.variety;
+    const Index s = c.analysis.start;
+    if (!variety.known || s >= c.analysis.graph.names.defined) return;
+    const std::string count = count_text(variety.sentences);
+    c.findings.push_back({c.line_of[c.analysis.graph.first_alternative[s]], Level::hinweis,
+                          variety_finding(variety.infinite ? nullptr : &count, coincidence_text(variety))});
 }
 
 std::size_t allowed_by(const Bounds& bounds, Bound bound) {
@@ -316,6 +329,7 @@ std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analy
     category_findings(c);
     odds_findings(c);
     bound_findings(c);
+    variety_findings(c);
     duplicate_findings(c);
     std::stable_sort(c.findings.begin(), c.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });

@@ -206,8 +206,8 @@ std::string all_can_end_line() {
     return "Jede Kategorie kann enden; der Satz wurde durch Zufall oder durch Wachstum im Mittel zu lang\n";
 }
 
-std::string ends_only_with_line(double probability, bool converged) {
-    return "Ein Satz aus <sentence> endet nur mit Wahrscheinlichkeit " + percent_below_one(probability) +
+std::string ends_only_with_line(const std::string& chance, bool converged) {
+    return "Ein Satz aus <sentence> endet nur mit Wahrscheinlichkeit " + chance +
            (converged ? "" : " (Naeherung)") + "\n";
 }
 
@@ -324,9 +324,8 @@ std::string cannot_end_finding(const std::string& name, const std::string* cause
     return "Kategorie " + escaped(name) + " kann nie enden" + because_undefined(cause, escaped);
 }
 
-std::string ends_only_with_finding(double probability, bool converged) {
-    return "ein Satz endet nur mit Wahrscheinlichkeit " + percent_below_one(probability) +
-           (converged ? "" : " (Naeherung)");
+std::string ends_only_with_finding(const std::string& chance, bool converged) {
+    return "ein Satz endet nur mit Wahrscheinlichkeit " + chance + (converged ? "" : " (Naeherung)");
 }
 
 std::string infinite_mean_finding() {
@@ -334,10 +333,17 @@ std::string infinite_mean_finding() {
 }
 
 std::string summary_finding(std::size_t categories, std::size_t alternatives, std::size_t shortest,
-                            double mean_words) {
+                            const std::string& mean_words) {
     return counted(categories, "Kategorie", "Kategorien") + ", " +
            counted(alternatives, "Alternative", "Alternativen") + "; der kuerzeste Satz hat " +
-           counted(shortest, "Wort", "Woerter") + ", im Mittel " + german(mean_words) + " Woerter";
+           counted(shortest, "Wort", "Woerter") + ", im Mittel " + mean_words + " Woerter";
+}
+
+std::string variety_finding(const std::string* count, const std::string& coincidence) {
+    const std::string how_many = count == nullptr ? "unendlich viele verschiedene Saetze"
+                                 : *count == "1"  ? "nur ein moeglicher Satz"
+                                                  : "bis zu " + *count + " verschiedene Saetze";
+    return how_many + "; zwei Saetze gleichen sich mit Wahrscheinlichkeit von mindestens " + coincidence;
 }
 
 namespace {
@@ -366,7 +372,9 @@ std::string alternative_exceeds_finding(Bound bound, std::size_t least, std::siz
 std::string duplicate_finding(long first_line, const std::string& category, std::size_t more) {
     const std::string same = "gleiche Alternative wie in Zeile " + std::to_string(first_line);
     if (more == 0) return same + "; sie gibt " + escaped(category) + " einen weiteren Anteil an der Wahl";
-    return same + ", und " + std::to_string(more) + " weitere gleiche Alternativen; sie geben " +
+    return same + ", und " + std::to_string(more) +
+           (more == 1 ? " weitere gleiche Alternative; sie geben "
+                      : " weitere gleiche Alternativen; sie geben ") +
            escaped(category) + " " + std::to_string(more + 1) + " weitere Anteile an der Wahl";
 }
 

@@ -40,7 +40,8 @@ std::string mark_line(std::string_view name_after_mark);
 std::string cannot_end_line(const std::string& name, const std::string* cause);
 std::string shortest_exceeds_line(Bound bound, std::size_t least, std::size_t allowed);
 std::string all_can_end_line();
-std::string ends_only_with_line(double probability, bool converged);
+// `chance` as figures.h writes it.
+std::string ends_only_with_line(const std::string& chance, bool converged);
 std::string infinite_mean_line();
 std::string recursive_line(const Name_list& recursive);
 
@@ -66,10 +67,13 @@ std::string unbracketed_finding(const std::string& name);
 // `used`, when given, is an undefined word so near the name that it may be meant.
 std::string unreachable_finding(const std::string& name, const std::string* used);
 std::string cannot_end_finding(const std::string& name, const std::string* cause);
-std::string ends_only_with_finding(double probability, bool converged);
+std::string ends_only_with_finding(const std::string& chance, bool converged);
 std::string infinite_mean_finding();
 std::string summary_finding(std::size_t categories, std::size_t alternatives, std::size_t shortest,
-                            double mean_words);
+                            const std::string& mean_words);
+// How varied the sentences are: `count` as figures.h writes it, or none when
+// there are infinitely many, and the chance that two are one derivation.
+std::string variety_finding(const std::string* count, const std::string& coincidence);
 // `more` identical alternatives besides the one at this line.
 // Every sentence, or every one that takes this alternative, needs at least
 // `least` of what `bound` counts, where `allowed` are allowed.

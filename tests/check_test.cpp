@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         Check_case{
             "a sound grammar", "<sentence> the <noun>\n<noun> cat\n<noun> big dog\n", "",
             "grammatik.txt:1: Hinweis: 2 Kategorien, 3 Alternativen; der kuerzeste Satz hat 2 Woerter, "
-            "im Mittel 2,5 Woerter\n" +
+            "im Mittel 2,5 Woerter\n"
+            "grammatik.txt:1: Hinweis: bis zu 2 verschiedene Saetze; zwei Saetze gleichen sich mit "
+            "Wahrscheinlichkeit von mindestens 50 %\n" +
                 clean,
             "", 0},
         Check_case{"a sentence that may never end", "<sentence> <x>\n<x> a\n<x> <x> <x> <x>\n", "",
@@ -77,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         Check_case{"a critical grammar", "<sentence> <x>\n<x> a\n<x> <x> <x>\n", "",
                    "grammatik.txt:1: Warnung: ein Satz endet mit Wahrscheinlichkeit 100 %, aber seine "
                    "erwartete Laenge ist unendlich\n"
+                   "grammatik.txt:1: Hinweis: unendlich viele verschiedene Saetze; zwei Saetze gleichen sich "
+                   "mit Wahrscheinlichkeit von mindestens 26 %\n"
                    "0 Fehler, 1 Warnung\n",
                    "", 0},
         Check_case{"a typo", "<sentence> the <nuon>\n<sentence> a <noun>\n<noun> cat\n", "",
@@ -158,6 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
             "<sentence> a\n\n<sentence> a\nplain words\n  \t\n<sentence> b\r\n<sentence> c\0<oops>\n"s, "",
             "grammatik.txt:1: Hinweis: 3 Kategorien, 7 Alternativen; der kuerzeste Satz hat 1 Wort, im "
             "Mittel 1,0 Woerter\n"
+            "grammatik.txt:1: Hinweis: bis zu 3 verschiedene Saetze; zwei Saetze gleichen sich mit "
+            "Wahrscheinlichkeit von mindestens 37 %\n"
             "grammatik.txt:2: Hinweis: Leerzeile (die erste von 2): Leerzeilen geben der Kategorie mit "
             "dem leeren Namen leere Alternativen; sie wird nie benutzt\n"
             "grammatik.txt:3: Hinweis: gleiche Alternative wie in Zeile 1; sie gibt <sentence> einen "
@@ -169,6 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         Check_case{"an over-long line", "<sentence> w\n" + long_line + "<sentence> <oops>\n", "",
                    "grammatik.txt:1: Hinweis: 1 Kategorie, 1 Alternative; der kuerzeste Satz hat 1 Wort, im "
                    "Mittel 1,0 Woerter\n"
+                   "grammatik.txt:1: Hinweis: nur ein moeglicher Satz; zwei Saetze gleichen sich mit "
+                   "Wahrscheinlichkeit von mindestens 100 %\n"
                    "grammatik.txt:2: Warnung: die Zeile ist laenger als 255 Zeichen; sie und alle folgenden "
                    "Zeilen werden ignoriert\n"
                    "0 Fehler, 1 Warnung\n",
