@@ -111,14 +111,10 @@ int check(int argc, char** argv) {
     const Opened opened = open_and_read(parsed.options.file);
     if (opened.status >= 0) return opened.status;
     const Analysis analysis = analyse(opened.file.grammar);
-    bool clean = true;
-    if (parsed.options.dot) {
-        std::cout << dot_picture(analysis);
-    } else {
-        const Report report = report_of(parsed.options.file, findings_of(opened.file, analysis));
-        std::cout << report.text;
-        clean = report.clean;
-    }
+    // The picture ends with the findings' status too, so that scripts can rely on it.
+    const Report report = report_of(parsed.options.file, findings_of(opened.file, analysis));
+    std::cout << (parsed.options.dot ? dot_picture(analysis) : report.text);
+    const bool clean = report.clean;
     if (!output_written()) return 2;
     return clean ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "bounds.h"
 #include "culprits.h"
 #include "figures.h"
+#include "file_lines.h"
 #include "grammar.h"
 #include "messages.h"
 #include "names.h"
@@ -121,10 +122,11 @@ std::vector<Users> users_of(const Grammar& g, const std::vector<const std::strin
 // began with, read as part of its first word; null when there is none, or when
 // the mark hid no category that is now missing.
 const std::string* marked_category(const Grammar& g) {
-    constexpr std::string_view mark = "\xEF\xBB\xBF";
-    const auto found = g.lower_bound(std::string(mark));
-    if (found == g.end() || std::string_view(found->first).substr(0, mark.size()) != mark) return nullptr;
-    const std::string hidden = found->first.substr(mark.size());
+    const auto found = g.lower_bound(std::string(byte_order_mark));
+    if (found == g.end() ||
+        std::string_view(found->first).substr(0, byte_order_mark.size()) != byte_order_mark)
+        return nullptr;
+    const std::string hidden = found->first.substr(byte_order_mark.size());
     const bool to_blame = hidden.empty() || (bracketed(hidden) && g.count(hidden) == 0);
     return to_blame ? &found->first : nullptr;
 }

@@ -11,6 +11,9 @@
 
 constexpr std::size_t longest_line = 255;  // what the line buffer holds before its NUL
 
+// UTF-8's byte-order mark, which the reader takes for part of the first word.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 // The file opened for reading, or the C library's reason why it did not open. A
 // stream buffer that cannot be had counts as lack of memory.
 struct Opened_file {

@@ -35,7 +35,10 @@ struct Checked {
 };
 
 void reading_findings(Checked& c) {
-    if (c.file.byte_order_mark) c.findings.push_back({1, Level::fehler, byte_order_mark_finding()});
+    if (c.file.byte_order_mark) {
+        const std::string& first_name = *c.analysis.graph.names.names[c.file.line_categories.front()];
+        c.findings.push_back({1, Level::fehler, byte_order_mark_finding(first_name == byte_order_mark)});
+    }
     if (c.file.reading.end == Reading_end::line_too_long)
         c.findings.push_back({c.file.reading.line_number, Level::warnung, line_too_long_finding()});
     std::size_t blank = 0;
@@ -48,7 +51,8 @@ void reading_findings(Checked& c) {
 }
 
 // What is said stays bounded whatever the grammar: at most this many findings
-// of one kind, then one that counts the rest, and this many names in a list.
+// of one kind, then one of the same level that counts the rest (and counts as
+// them in the summary), and this many names in a list.
 constexpr std::size_t most_of_a_kind = 100;
 constexpr std::size_t most_names = 10;
 
@@ -57,10 +61,11 @@ void add_bounded(Checked& c, std::vector<Finding>&& kind) {
     std::stable_sort(kind.begin(), kind.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
     if (kind.size() > most_of_a_kind) {
-        const long line = kind[most_of_a_kind].line;
+        const Finding& first_untold = kind[most_of_a_kind];
         const std::size_t more = kind.size() - most_of_a_kind;
+        Finding rest{first_untold.line, first_untold.level, more_findings(more), more};
         kind.resize(most_of_a_kind);
-        kind.push_back({line, Level::hinweis, more_findings(more)});
+        kind.push_back(std::move(rest));
     }
     c.findings.insert(c.findings.end(), std::make_move_iterator(kind.begin()),
                       std::make_move_iterator(kind.end()));
@@ -119,26 +124,28 @@ void undefined_findings(Checked& c) {
     add_bounded(c, std::move(kind));
 }
 
-// Per unreachable category, an undefined word so near its name that the one
-// may be meant for the other.
+// Per unreachable category of the first that are told of, an undefined word so
+// near its name that the one may be meant for the other.
 std::vector<const std::string*> used_near(const Checked& c) {
     const Category_graph& graph = c.analysis.graph;
     std::vector<const std::string*> undefined;
     for (const Undefined_use& use : undefined_uses(graph, c.considered))
         undefined.push_back(graph.names.names[use.word]);
+    undefined.resize(
+        std::min<std::size_t>(undefined.size(), 1000));  // each comparison is a walk through a name
+    std::vector<std::pair<long, Index>> unreachable;     // line, category
+    for (Index k = 0; k < graph.names.defined; ++k)
+        if (!c.analysis.reachable[k] && bracketed(*graph.names.names[k]))
+            unreachable.emplace_back(c.line_of[graph.first_alternative[k]], k);
+    const std::size_t told = std::min(unreachable.size(), most_of_a_kind);
+    std::partial_sort(unreachable.begin(), unreachable.begin() + static_cast<std::ptrdiff_t>(told),
+                      unreachable.end());
     std::vector<const std::string*> near(graph.names.defined, nullptr);
-    constexpr std::size_t most_compared = 1000;
-    undefined.resize(std::min(undefined.size(), most_compared));
-    std::size_t compared = 0;
-    for (Index k = 0; k < graph.names.defined && compared < most_compared; ++k) {
-        const std::string& name = *graph.names.names[k];
-        if (c.analysis.reachable[k] || !bracketed(name)) continue;
-        ++compared;
-        for (const std::string* word : undefined)
-            if (near_enough(*word, name)) {
-                near[k] = word;
-                break;
-            }
+    for (std::size_t i = 0; i < told; ++i) {
+        const std::string& name = *graph.names.names[unreachable[i].second];
+        const auto word = std::find_if(undefined.begin(), undefined.end(),
+                                       [&](const std::string* w) { return near_enough(*w, name); });
+        if (word != undefined.end()) near[unreachable[i].second] = *word;
     }
     return near;
 }
@@ -341,8 +348,8 @@ Report report_of(std::string_view file_name, const std::vector<Finding>& finding
     std::size_t warnings = 0;
     Report report;
     for (const Finding& f : findings) {
-        errors += f.level == Level::fehler ? 1 : 0;
-        warnings += f.level == Level::warnung ? 1 : 0;
+        errors += f.level == Level::fehler ? f.count : 0;
+        warnings += f.level == Level::warnung ? f.count : 0;
         report.text += finding_line(file_name, f.line, f.level, f.text);
     }
     report.text += findings_summary(errors, warnings);

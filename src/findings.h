@@ -16,6 +16,7 @@ struct Finding {
     long line;
     Level level;
     std::string text;
+    std::size_t count = 1;  // of findings it tells of: more where it stands for those left untold
 };
 
 // Every finding on a file read with its line categories kept, ordered by line;

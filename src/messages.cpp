@@ -289,8 +289,9 @@ std::string findings_summary(std::size_t errors, std::size_t warnings) {
     return std::to_string(errors) + " Fehler, " + counted(warnings, "Warnung", "Warnungen") + '\n';
 }
 
-std::string byte_order_mark_finding() {
-    return "die Datei beginnt mit einer UTF-8-Byte-Order-Mark; sie wird Teil des ersten Wortes der Zeile";
+std::string byte_order_mark_finding(bool alone) {
+    return std::string("die Datei beginnt mit einer UTF-8-Byte-Order-Mark; sie wird ") +
+           (alone ? "ein Wort fuer sich" : "Teil des ersten Wortes der Zeile");
 }
 
 std::string line_too_long_finding() {
@@ -317,7 +318,7 @@ std::string unbracketed_finding(const std::string& name) {
 
 std::string unreachable_finding(const std::string& name, const std::string* used) {
     return "Kategorie " + escaped(name) + " wird von <sentence> aus nie erreicht" +
-           (used == nullptr ? "" : "; gemeint ist vielleicht " + escaped(*used) + ", das benutzt wird");
+           (used == nullptr ? "" : "; gemeint ist vielleicht das benutzte " + escaped(*used));
 }
 
 std::string cannot_end_finding(const std::string& name, const std::string* cause) {
@@ -372,7 +373,7 @@ std::string alternative_exceeds_finding(Bound bound, std::size_t least, std::siz
 std::string duplicate_finding(long first_line, const std::string& category, std::size_t more) {
     const std::string same = "gleiche Alternative wie in Zeile " + std::to_string(first_line);
     if (more == 0) return same + "; sie gibt " + escaped(category) + " einen weiteren Anteil an der Wahl";
-    return same + ", und " + std::to_string(more) +
+    return same + " und " + std::to_string(more) +
            (more == 1 ? " weitere gleiche Alternative; sie geben "
                       : " weitere gleiche Alternativen; sie geben ") +
            escaped(category) + " " + std::to_string(more + 1) + " weitere Anteile an der Wahl";

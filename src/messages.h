@@ -59,7 +59,8 @@ const char* level_name(Level level);
 std::string finding_line(std::string_view file, long line, Level level, std::string_view text);
 std::string findings_summary(std::size_t errors, std::size_t warnings);
 
-std::string byte_order_mark_finding();
+// `alone`: the mark is a word of its own.
+std::string byte_order_mark_finding(bool alone);
 std::string line_too_long_finding();
 std::string blank_lines_finding(std::size_t count);
 std::string undefined_finding(const std::string& word, const Name_list& users, const std::string* nearest);

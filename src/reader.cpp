@@ -107,8 +107,6 @@ Grammar grammar_of(Lines&& read) {
     return ret;
 }
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
 }  // namespace
 
 File_grammar read_grammar_file(std::istream& in, bool keep_line_categories) {

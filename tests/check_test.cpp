@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
             "gemeint ist vielleicht <animall>\n"
             "grammatik.txt:1: Fehler: ein Satz endet nur mit Wahrscheinlichkeit 50,0 %\n"
             "grammatik.txt:4: Warnung: Kategorie <animall> wird von <sentence> aus nie erreicht; gemeint "
-            "ist vielleicht <animal>, das benutzt wird\n"
+            "ist vielleicht das benutzte <animal>\n"
             "grammatik.txt:5: Warnung: Kategorie <old> wird von <sentence> aus nie erreicht\n"
             "2 Fehler, 2 Warnungen\n",
             "", 1},
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "  n0 -> n3 [label=\"1\"];\n"
                    "  n2 -> n2 [label=\"3\"];\n"
                    "}\n",
-                   "", 0}),
+                   "", 1}),  // <oops> is a Fehler, drawn or not
     case_name);
 
 // A report stays bounded whatever the grammar: past 100 findings of a kind one
@@ -245,12 +245,14 @@ TEST_F(Checker, ReportsAtMostAHundredFindingsOfAKind) {
         return n;
     };
     EXPECT_EQ(count("ist nicht definiert (benutzt in <sentence>); gemeint ist vielleicht <k1"), 100U);
-    EXPECT_EQ(count("wird von <sentence> aus nie erreicht; gemeint ist vielleicht <k1"), 100U);
-    EXPECT_NE(r.out.find("grammatik.txt:101: Hinweis: und 901 weitere Befunde dieser Art\n"),
+    EXPECT_EQ(count("wird von <sentence> aus nie erreicht; gemeint ist vielleicht das benutzte <k1"), 100U);
+    EXPECT_NE(r.out.find("grammatik.txt:101: Fehler: und 901 weitere Befunde dieser Art\n"),
               std::string::npos);
-    EXPECT_NE(r.out.find("grammatik.txt:1102: Hinweis: und 901 weitere Befunde dieser Art\n"),
+    EXPECT_NE(r.out.find("grammatik.txt:1102: Warnung: und 901 weitere Befunde dieser Art\n"),
               std::string::npos);
-    EXPECT_EQ(count("\n"), 100 + 1 + 100 + 1 + 1 + 1U) << "and the odds and the summary";
+    EXPECT_EQ(count("\n"), 100 + 1 + 100 + 1 + 1 + 1U) << "and the endless <sentence> and the summary";
+    EXPECT_NE(r.out.find("\n1002 Fehler, 1001 Warnungen\n"), std::string::npos)
+        << "what is untold counts too";
     EXPECT_EQ(r.status, 1);
 }
 
@@ -261,7 +263,7 @@ TEST_F(Checker, RepeatedLinesGiveOneNote) {
     const Outcome r = run("");
     EXPECT_LT(r.out.size(), 4096U) << r.out.substr(0, 4096);
     EXPECT_NE(
-        r.out.find("grammatik.txt:2: Hinweis: gleiche Alternative wie in Zeile 1, und 499998 weitere gleiche "
+        r.out.find("grammatik.txt:2: Hinweis: gleiche Alternative wie in Zeile 1 und 499998 weitere gleiche "
                    "Alternativen; sie geben <sentence> 499999 weitere Anteile an der Wahl\n"),
         std::string::npos)
         << r.out;
