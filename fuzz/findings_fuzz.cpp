@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "analysis.h"
-#include "errors.h"
 #include "findings.h"
 #include "generator.h"
+#include "grammar_errors.h"
 #include "reader.h"
 
 namespace {

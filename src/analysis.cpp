@@ -46,7 +46,7 @@ Category_graph category_graph(const Grammar& g) {
 }
 
 Index start_of(const Category_graph& graph) {
-    const Index start = number_of(graph.names, "<sentence>");
+    const Index start = number_of(graph.names, start_category);
     return start == no_category ? index_of(size_of(graph)) : start;
 }
 
@@ -165,10 +165,6 @@ private:
 Components strong_components(const Category_graph& graph) { return Tarjan(graph).run(); }
 
 namespace {
-
-std::size_t saturating_add(std::size_t a, std::size_t b) {
-    return a < never_ends - 1 - b ? a + b : never_ends - 1;
-}
 
 // Only the alternatives that name a category wait for others to be settled; they
 // alone are numbered and kept track of, since alternatives of plain words only

@@ -58,6 +58,10 @@ Components strong_components(const Category_graph& graph);
 // undefined categories never end): the fewest plain words, characters of plain
 // words, or expansions of categories that a sentence from it takes.
 enum class Measure { words, characters, expansions };
+// a + b, or never_ends - 1 where that would reach never_ends: costs saturate.
+inline std::size_t saturating_add(std::size_t a, std::size_t b) {
+    return a < never_ends - 1 - b ? a + b : never_ends - 1;
+}
 std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& graph, Measure measure);
 
 // How the expected number of uses of a component's categories in one expansion of

@@ -201,10 +201,6 @@ void odds_findings(Checked& c) {
     }
 }
 
-std::size_t saturating_add(std::size_t a, std::size_t b) {
-    return a < never_ends - 1 - b ? a + b : never_ends - 1;
-}
-
 // The least of one measure that alternative a, which is r, takes; never_ends
 // where it uses a category that never ends.
 std::size_t alternative_cost(const Category_graph& graph, Index a, const Rule& r, Measure measure,

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "errors.h"
+#include "grammar_errors.h"
 
 bool bracketed(const std::string& s) { return s.size() > 1 && s.front() == '<' && s.back() == '>'; }
 

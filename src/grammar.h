@@ -22,7 +22,9 @@ Grammar read_grammar(std::istream& in);
 std::vector<std::string> split(const std::string& s);
 
 // Generation. Draws come from rand(), one value per draw; calls from several
-// threads are safe as far as the C library's rand() is.
+// threads are safe as far as the C library's rand() is. What generation raises
+// is declared in grammar_errors.h: Undefined_category (a std::logic_error, "empty rule"),
+// Sentence_too_long (a std::length_error) and Nrand_out_of_range (a std::domain_error).
 std::vector<std::string> gen_sentence(const Grammar& g);
 void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>& ret);
 bool bracketed(const std::string& s);

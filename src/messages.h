@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "errors.h"
 #include "figures.h"  // german, percent_below_one
 #include "file_lines.h"
+#include "grammar_errors.h"
 
 // A name or file name as messages show it: every byte 0x00-0x1F and 0x7F as \xHH
 // and a backslash as \\, so that no name can steer the terminal or pass for another.

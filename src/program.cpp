@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "errors.h"
 #include "generator.h"
 #include "grammar.h"
+#include "grammar_errors.h"
 #include "messages.h"
 #include "reader.h"
 #include "sentence_writer.h"

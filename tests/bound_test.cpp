@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bounds.h"
-#include "errors.h"
 #include "generator.h"
+#include "grammar_errors.h"
 #include "names.h"
 #include "test_support.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "analysis.h"
-#include "errors.h"
 #include "findings.h"
+#include "grammar_errors.h"
 #include "reader.h"
 #include "test_support.h"
 

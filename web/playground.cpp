@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis.h"
-#include "errors.h"
+#include "grammar_errors.h"
 #include "findings.h"
 #include "generator.h"
 #include "grammar.h"
