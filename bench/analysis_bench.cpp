@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Speed of the analyses on random grammars: the diagnosis after a runaway sentence,
-// and everything grammar-check does after reading.
+// Speed of the analyses on random grammars: the runaway diagnosis and everything grammar-check does.
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Any bytes as grammatik.txt: reading, listing, a few sentences and what is said
-// when they fail must neither crash nor misbehave, whatever the file holds.
+// Any bytes as grammatik.txt: reading, listing, sentences and what failures say must never misbehave.
 #include <unistd.h>
 
 #include <algorithm>

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
-// What can be known about a grammar before generating from it: which categories
-// reach which, which lie on cycles, how surely an expansion ends, how long it is
-// on average and how varied the sentences are.
+// What is known of a grammar before it runs: reach, cycles, odds of ending, mean length and variety.
 #ifndef GRAMMAR_ANALYSIS_H
 #define GRAMMAR_ANALYSIS_H
 

@@ -1,10 +1,5 @@
 // SPDX-License-Identifier: MIT
 // grammar-check's command line: what a grammar file will do before it is run, or a picture of its categories.
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -97,13 +92,7 @@ Opened open_and_read(const std::string& name) {
 
 // The runtime ends the program here when it has no memory even for the
 // exception that says memory ran out.
-[[noreturn]] void exception_could_not_be_made() {
-    std::fflush(stdout);
-    const bool written = write(STDERR_FILENO, out_of_memory, std::strlen(out_of_memory)) > 0 &&
-                         write(STDERR_FILENO, "\n", 1) > 0;
-    static_cast<void>(written);
-    std::_Exit(2);
-}
+[[noreturn]] void exception_could_not_be_made() { end_without_memory(2); }
 
 int check(int argc, char** argv) {
     const Parsed parsed = parse(argc, argv);

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
-// What to tell the writer of a grammar when generation fails: which categories
-// are missing, which can never finish, which are recursive, and why a sentence
-// that can finish still grew too long.
+// What to tell a grammar's writer when generation fails: what is missing, endless or recursive, and why.
 #include <algorithm>
 #include <cstdint>
 #include <limits>

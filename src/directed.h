@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Rounding in a known direction without setting the floating-point mode, which not
-// every target lets a program do: a result of nearest rounding moved one step bounds
-// the exact result.
+// Rounding in a known direction without setting the floating-point mode, which not every target allows.
+//
+// A result of nearest rounding moved one step bounds the exact result.
 #ifndef GRAMMAR_DIRECTED_H
 #define GRAMMAR_DIRECTED_H
 

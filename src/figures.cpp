@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Figures as text: decided from bounds that always hold, and from exact fractions
-// where a figure lies on the edge between two texts.
+// Figures as text, decided from bounds that always hold and, on a rounding edge, from exact fractions.
 #include "figures.h"
 
 #include <algorithm>
@@ -144,10 +143,7 @@ std::optional<Ratio> exact_chance_of(const Exact_chances& e, Index c) {
         sum = sum + *t.term;
         if (!sum) return std::nullopt;
     }
-    if (linear->num >= linear->den) return std::nullopt;
-    const auto num = times(constant->num, linear->den);
-    const auto den = times(constant->den, linear->den - linear->num);
-    return num && den ? ratio(*num, *den) : std::nullopt;
+    return fixed_point(*constant, *linear);
 }
 
 // Category c's chance of ending as a fraction, when the categories it reaches are

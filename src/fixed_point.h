@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Least fixed points of monotone polynomial systems, bounded from both sides: the
-// probability that an expansion ends, and that two expansions coincide.
+// Least fixed points of monotone polynomial systems, bounded from both sides: odds of ending and coinciding.
 #ifndef GRAMMAR_FIXED_POINT_H
 #define GRAMMAR_FIXED_POINT_H
 

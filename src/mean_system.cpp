@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Growth and expected lengths of one component from its mean matrix, by sweeps
-// over its uses instead of elimination.
+// Growth and expected lengths of one component, by sweeps over its uses instead of elimination.
 #include "mean_system.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The one name index: category name -> number, for the generator, the analyses, the diagnosis and the
-// checker.
+// The one name index: category name -> number, for the generator, analyses, diagnosis and checker.
 #ifndef GRAMMAR_NAMES_H
 #define GRAMMAR_NAMES_H
 

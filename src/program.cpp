@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The program: read grammatik.txt, seed from the clock, write 24 sentences, and name the culprits of a
-// failure.
+// The program: read grammatik.txt, seed from the clock, write 24 sentences, name a failure's culprits.
 #include <unistd.h>
 
 #include <cerrno>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <exception>
 #include <iostream>
@@ -98,13 +95,7 @@ void name_culprits(Explanation explain) {
 
 // The runtime ends the program here when it has no memory even for the exception
 // that says memory ran out.
-[[noreturn]] void exception_could_not_be_made() {
-    std::fflush(stdout);
-    const bool written = write(STDERR_FILENO, out_of_memory, std::strlen(out_of_memory)) > 0 &&
-                         write(STDERR_FILENO, "\n", 1) > 0;
-    static_cast<void>(written);
-    std::_Exit(1);
-}
+[[noreturn]] void exception_could_not_be_made() { end_without_memory(1); }
 
 // Keeps every sentence already written, then says what went wrong and who is to
 // blame; there is no one to blame in a grammar whose file did not read whole.

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Exact fractions of 64-bit whole numbers, for deciding a figure that lies on a
-// rounding boundary; every operation says when its result does not fit.
+// Exact fractions of 64-bit whole numbers, for figures on a rounding edge; each says when it overflows.
 #ifndef GRAMMAR_RATIO_H
 #define GRAMMAR_RATIO_H
 
@@ -49,6 +48,15 @@ inline std::optional<Ratio> operator*(Ratio a, Ratio b) {
     const auto den = times(a.den / g2, b.den / g1);
     if (!num || !den) return std::nullopt;
     return ratio(*num, *den);
+}
+
+// The x that solves x = constant + linear * x, for linear below 1; empty when
+// linear is not, or the result does not fit.
+inline std::optional<Ratio> fixed_point(Ratio constant, Ratio linear) {
+    if (linear.num >= linear.den) return std::nullopt;
+    const auto num = times(constant.num, linear.den);
+    const auto den = times(constant.den, linear.den - linear.num);
+    return num && den ? ratio(*num, *den) : std::nullopt;
 }
 
 // The sum or product so far, empty once it stopped fitting.

@@ -241,10 +241,7 @@ std::optional<Ratio> exact_coincidence_of(const Known& k, Index c,
         sum = sum + *t.term;
         if (!sum) return std::nullopt;
     }
-    if (linear->num >= linear->den) return std::nullopt;
-    const auto num = times(constant->num, linear->den);
-    const auto den = times(constant->den, linear->den - linear->num);
-    return num && den ? ratio(*num, *den) : std::nullopt;
+    return fixed_point(*constant, *linear);
 }
 
 // The start's coincidence as a fraction, when the categories it reaches are few

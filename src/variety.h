@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// How varied a grammar's sentences are: infinitely many, or at most how many, and
-// how likely two of them are one derivation.
+// How varied a grammar's sentences are: how many there can be, and how likely two are one derivation.
 #ifndef GRAMMAR_VARIETY_H
 #define GRAMMAR_VARIETY_H
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The analyses: odds, means and variety on grammars whose figures have closed
-// forms, and the texts of figures at the edges where rounding decides.
+// The analyses on grammars with closed-form odds, means and variety, and figures at rounding edges.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Each bound on a sentence's work, reached exactly by a grammar that ends: at the
-// limit the sentence is made, one more and it is too long. The bounds are made
-// small for the test, so that reaching them costs little.
+// Each bound on a sentence's work, exactly at its limit and one past it, with small bounds for the test.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Runs the built program with its allocations made to fail, one after the other,
-// and under a limit on its address space: it must always end with a message.
+// Runs of the built program short of memory, by failed allocations or a small address space.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Helpers shared by the tests: scratch folders, files, captured streams, runs of
-// the built program and an independent recursive model of sentence generation.
+// Helpers shared by the tests: files, captured streams, runs of the programs and a model generator.
 #ifndef TEST_SUPPORT_H
 #define TEST_SUPPORT_H
 

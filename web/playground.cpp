@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "analysis.h"
-#include "grammar_errors.h"
 #include "findings.h"
 #include "generator.h"
 #include "grammar.h"
+#include "grammar_errors.h"
 #include "messages.h"
 #include "reader.h"
 #include "sentence_writer.h"
