@@ -75,94 +75,92 @@ bool names_itself(const Category_graph& graph, std::size_t c) {
     return std::find(begin, end, c) != end;
 }
 
-// Tarjan's algorithm, walked with a stack of its own (a grammar may chain
-// thousands of categories).
-class Tarjan {
-public:
-    explicit Tarjan(const Category_graph& graph) : graph_(graph) {
-        const std::size_t n = size_of(graph);
-        components_.of.assign(n, 0);
-        components_.cyclic.assign(n, false);
-        components_.members.reserve(n);
-        components_.first_member.push_back(0);
-        index_.assign(n, unvisited);
-        low_.assign(n, 0);
-        on_stack_.assign(n, false);
-        stack_.reserve(n);  // each holds a category at most once, and growing would double them
-        walk_.reserve(n);
-    }
+constexpr Index unvisited = UINT32_MAX;
 
-    Components run() && {
-        for (Index root = 0; root < size_of(graph_); ++root) {
-            if (index_[root] == unvisited) visit(root);
-            while (!walk_.empty()) step();
-        }
-        return std::move(components_);
-    }
-
-private:
-    static constexpr Index unvisited = UINT32_MAX;
-
-    void visit(Index v) {
-        index_[v] = low_[v] = next_index_++;
-        stack_.push_back(v);
-        on_stack_[v] = true;
-        walk_.emplace_back(v, begin_of_uses(graph_, v));
-    }
-
-    // Looks at the next use of the category on top of the walk, or leaves it when
-    // it has none left.
-    void step() {
-        const auto [v, use] = walk_.back();
-        if (use == end_of_uses(graph_, v)) {
-            leave(v);
-            return;
-        }
-        ++walk_.back().second;
-        const Index w = graph_.uses[use];
-        if (index_[w] == unvisited) {
-            visit(w);
-        } else if (on_stack_[w]) {
-            low_[v] = std::min(low_[v], index_[w]);
-        }
-    }
-
-    void leave(Index v) {
-        walk_.pop_back();
-        if (!walk_.empty()) low_[walk_.back().first] = std::min(low_[walk_.back().first], low_[v]);
-        if (low_[v] == index_[v]) close_component(v);
-    }
-
-    // Takes the component whose first category is `root` off the stack; its categories
-    // are on a cycle when there are several of them, or when `root` names itself.
-    void close_component(Index root) {
-        const auto number = static_cast<Index>(components_.first_member.size() - 1);
-        const bool cycle = stack_.back() != root || names_itself(graph_, root);
-        Index w = 0;
-        do {
-            w = stack_.back();
-            stack_.pop_back();
-            on_stack_[w] = false;
-            components_.of[w] = number;
-            components_.cyclic[w] = cycle;
-            components_.members.push_back(w);
-        } while (w != root);
-        components_.first_member.push_back(static_cast<Index>(components_.members.size()));
-    }
-
-    const Category_graph& graph_;
-    Components components_;
-    std::vector<Index> index_;
-    std::vector<Index> low_;
-    std::vector<bool> on_stack_;
-    std::vector<Index> stack_;
-    std::vector<std::pair<Index, Index>> walk_;  // category, its next use to look at
-    Index next_index_ = 0;
+// Where Tarjan's algorithm stands, walked with a stack of its own (a grammar may
+// chain thousands of categories).
+struct Tarjan {
+    const Category_graph& graph;
+    Components components;
+    std::vector<Index> index;
+    std::vector<Index> low;
+    std::vector<bool> on_stack;
+    std::vector<Index> stack;
+    std::vector<std::pair<Index, Index>> walk;  // category, its next use to look at
+    Index next_index = 0;
 };
+
+Tarjan tarjan_for(const Category_graph& graph) {
+    const std::size_t n = size_of(graph);
+    Tarjan t{
+        graph, {}, std::vector<Index>(n, unvisited), std::vector<Index>(n, 0), std::vector<bool>(n, false),
+        {},    {}};
+    t.components.of.assign(n, 0);
+    t.components.cyclic.assign(n, false);
+    t.components.members.reserve(n);
+    t.components.first_member.push_back(0);
+    t.stack.reserve(n);  // each holds a category at most once, and growing would double them
+    t.walk.reserve(n);
+    return t;
+}
+
+void visit(Tarjan& t, Index v) {
+    t.index[v] = t.low[v] = t.next_index++;
+    t.stack.push_back(v);
+    t.on_stack[v] = true;
+    t.walk.emplace_back(v, begin_of_uses(t.graph, v));
+}
+
+// Takes the component whose first category is `root` off the stack; its categories
+// are on a cycle when there are several of them, or when `root` names itself.
+void close_component(Tarjan& t, Index root) {
+    const auto number = static_cast<Index>(t.components.first_member.size() - 1);
+    const bool cycle = t.stack.back() != root || names_itself(t.graph, root);
+    Index w = 0;
+    do {
+        w = t.stack.back();
+        t.stack.pop_back();
+        t.on_stack[w] = false;
+        t.components.of[w] = number;
+        t.components.cyclic[w] = cycle;
+        t.components.members.push_back(w);
+    } while (w != root);
+    t.components.first_member.push_back(static_cast<Index>(t.components.members.size()));
+}
+
+void leave(Tarjan& t, Index v) {
+    t.walk.pop_back();
+    if (!t.walk.empty()) t.low[t.walk.back().first] = std::min(t.low[t.walk.back().first], t.low[v]);
+    if (t.low[v] == t.index[v]) close_component(t, v);
+}
+
+// Looks at the next use of the category on top of the walk, or leaves it when
+// it has none left.
+void step(Tarjan& t) {
+    const auto [v, use] = t.walk.back();
+    if (use == end_of_uses(t.graph, v)) {
+        leave(t, v);
+        return;
+    }
+    ++t.walk.back().second;
+    const Index w = t.graph.uses[use];
+    if (t.index[w] == unvisited) {
+        visit(t, w);
+    } else if (t.on_stack[w]) {
+        t.low[v] = std::min(t.low[v], t.index[w]);
+    }
+}
 
 }  // namespace
 
-Components strong_components(const Category_graph& graph) { return Tarjan(graph).run(); }
+Components strong_components(const Category_graph& graph) {
+    Tarjan t = tarjan_for(graph);
+    for (Index root = 0; root < size_of(graph); ++root) {
+        if (t.index[root] == unvisited) visit(t, root);
+        while (!t.walk.empty()) step(t);
+    }
+    return std::move(t.components);
+}
 
 namespace {
 
