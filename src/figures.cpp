@@ -108,20 +108,15 @@ struct Exact_chances {
 
 // Alternative a's share of its category c's chance, but for c itself: 1/n times
 // the chances of its other uses; and how often it uses c.
-struct Chance_term {
-    std::optional<Ratio> term;
-    std::size_t own = 0;
-};
-
-Chance_term chance_term(const Exact_chances& e, Index c, Index a) {
+Term chance_term(const Exact_chances& e, Index c, Index a) {
     const Category_graph& graph = e.analysis.graph;
-    Chance_term t{ratio(1, graph.first_alternative[c + 1] - graph.first_alternative[c]), 0};
-    for (Index u = graph.first_use[a]; u != graph.first_use[a + 1] && t.term; ++u) {
+    Term t{ratio(1, graph.first_alternative[c + 1] - graph.first_alternative[c]), 0};
+    for (Index u = graph.first_use[a]; u != graph.first_use[a + 1] && t.factor; ++u) {
         const Index w = graph.uses[u];
         if (w == c) {
             ++t.own;
         } else {
-            t.term = e.chance[w] ? t.term * *e.chance[w] : std::nullopt;
+            t.factor = e.chance[w] ? t.factor * *e.chance[w] : std::nullopt;
         }
     }
     return t;
@@ -134,16 +129,10 @@ std::optional<Ratio> exact_chance_of(const Exact_chances& e, Index c) {
     const Analysis& analysis = e.analysis;
     if (analysis.odds.ends_surely[c]) return Ratio{1, 1};
     if (analysis.least[c] == never_ends) return Ratio{0, 1};
-    std::optional<Ratio> constant = Ratio{};
-    std::optional<Ratio> linear = Ratio{};
-    for (Index a = analysis.graph.first_alternative[c]; a != analysis.graph.first_alternative[c + 1]; ++a) {
-        const Chance_term t = chance_term(e, c, a);
-        if (!t.term || t.own > 1) return std::nullopt;
-        std::optional<Ratio>& sum = t.own == 0 ? constant : linear;
-        sum = sum + *t.term;
-        if (!sum) return std::nullopt;
-    }
-    return fixed_point(*constant, *linear);
+    Linear_sum sum;
+    for (Index a = analysis.graph.first_alternative[c]; a != analysis.graph.first_alternative[c + 1]; ++a)
+        if (!add(sum, chance_term(e, c, a))) return std::nullopt;
+    return fixed_point(sum);
 }
 
 // Category c's chance of ending as a fraction, when the categories it reaches are

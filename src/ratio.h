@@ -3,6 +3,7 @@
 #ifndef GRAMMAR_RATIO_H
 #define GRAMMAR_RATIO_H
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <numeric>
@@ -50,9 +51,24 @@ inline std::optional<Ratio> operator*(Ratio a, Ratio b) {
     return ratio(*num, *den);
 }
 
+// A term of an unknown x's equation x = ...: its factor apart from x, empty when
+// it did not fit, and how often it holds x.
+struct Term {
+    std::optional<Ratio> factor;
+    std::size_t own = 0;
+};
+
+// The terms summed so far, as constant + linear * x.
+struct Linear_sum {
+    std::optional<Ratio> constant = Ratio{};
+    std::optional<Ratio> linear = Ratio{};
+};
+
 // The x that solves x = constant + linear * x, for linear below 1; empty when
 // linear is not, or the result does not fit.
-inline std::optional<Ratio> fixed_point(Ratio constant, Ratio linear) {
+inline std::optional<Ratio> fixed_point(const Linear_sum& sum) {
+    const Ratio constant = *sum.constant;
+    const Ratio linear = *sum.linear;
     if (linear.num >= linear.den) return std::nullopt;
     const auto num = times(constant.num, linear.den);
     const auto den = times(constant.den, linear.den - linear.num);
@@ -62,5 +78,14 @@ inline std::optional<Ratio> fixed_point(Ratio constant, Ratio linear) {
 // The sum or product so far, empty once it stopped fitting.
 inline std::optional<Ratio> operator+(std::optional<Ratio> a, Ratio b) { return a ? *a + b : std::nullopt; }
 inline std::optional<Ratio> operator*(std::optional<Ratio> a, Ratio b) { return a ? *a * b : std::nullopt; }
+
+// Adds a term; false where it holds x twice, which makes x a root that need not
+// be a fraction, or where the sum stops fitting.
+inline bool add(Linear_sum& sum, const Term& t) {
+    if (!t.factor || t.own > 1) return false;
+    std::optional<Ratio>& part = t.own == 0 ? sum.constant : sum.linear;
+    part = part + *t.factor;
+    return part.has_value();
+}
 
 #endif

@@ -205,21 +205,16 @@ void settle(Known& k, const Members& m, std::vector<Index>& local) {
 
 // Alternative a's term of c's coincidence, p^2 times the fractions of its uses
 // other than c, and how often it uses c.
-struct Exact_term {
-    std::optional<Ratio> term;
-    std::size_t own = 0;
-};
-
-Exact_term exact_term(const Known& k, Index c, Index a, const std::vector<std::optional<Ratio>>& exact) {
+Term exact_term(const Known& k, Index c, Index a, const std::vector<std::optional<Ratio>>& exact) {
     const Index n = k.graph.first_alternative[c + 1] - k.graph.first_alternative[c];
     const std::optional<Ratio> p = ratio(k.kinds[a], n);
-    Exact_term t{p ? *p * *p : std::nullopt, 0};
-    for (Index u = k.graph.first_use[a]; u != k.graph.first_use[a + 1] && t.term; ++u) {
+    Term t{p ? *p * *p : std::nullopt, 0};
+    for (Index u = k.graph.first_use[a]; u != k.graph.first_use[a + 1] && t.factor; ++u) {
         const Index w = k.graph.uses[u];
         if (w == c) {
             ++t.own;
         } else {
-            t.term = exact[w] ? t.term * *exact[w] : std::nullopt;
+            t.factor = exact[w] ? t.factor * *exact[w] : std::nullopt;
         }
     }
     return t;
@@ -231,17 +226,10 @@ Exact_term exact_term(const Known& k, Index c, Index a, const std::vector<std::o
 // alternative, or where the fractions stop fitting.
 std::optional<Ratio> exact_coincidence_of(const Known& k, Index c,
                                           const std::vector<std::optional<Ratio>>& exact) {
-    std::optional<Ratio> constant = Ratio{};
-    std::optional<Ratio> linear = Ratio{};
-    for (Index a = k.graph.first_alternative[c]; a != k.graph.first_alternative[c + 1]; ++a) {
-        if (k.kinds[a] == 0) continue;
-        const Exact_term t = exact_term(k, c, a, exact);
-        if (!t.term || t.own > 1) return std::nullopt;
-        std::optional<Ratio>& sum = t.own == 0 ? constant : linear;
-        sum = sum + *t.term;
-        if (!sum) return std::nullopt;
-    }
-    return fixed_point(*constant, *linear);
+    Linear_sum sum;
+    for (Index a = k.graph.first_alternative[c]; a != k.graph.first_alternative[c + 1]; ++a)
+        if (k.kinds[a] != 0 && !add(sum, exact_term(k, c, a, exact))) return std::nullopt;
+    return fixed_point(sum);
 }
 
 // The start's coincidence as a fraction, when the categories it reaches are few
