@@ -145,10 +145,10 @@ std::string shown(std::string_view name) {
     return escaped(name.substr(0, head)) + "..." + escaped(name.substr(tail));
 }
 
-// The names shown, then how many more there are.
-std::string listed(const Name_list& names) {
+// The names shown, each as `show` writes it, then how many more there are.
+std::string listed(const Name_list& names, std::string (*show)(std::string_view)) {
     std::string ret;
-    for (const std::string* name : names.first) ret += (ret.empty() ? "" : ", ") + shown(*name);
+    for (const std::string* name : names.first) ret += (ret.empty() ? "" : ", ") + show(*name);
     if (names.count > names.first.size())
         ret += ", und " + std::to_string(names.count - names.first.size()) + " weitere";
     return ret;
@@ -169,7 +169,7 @@ std::string undefined_line(const std::string& word, const Name_list& users, cons
     const bool start = word == start_category;
     std::string line = "Kategorie " + shown(word) + " ist nicht definiert (";
     if (start) line += users.count == 0 ? "Startkategorie" : "Startkategorie, ";
-    if (users.count != 0) line += "benutzt in " + listed(users);
+    if (users.count != 0) line += "benutzt in " + listed(users, shown);
     line += ")";
     if (nearest != nullptr) line += nearest_hint(start, shown(*nearest));
     return line + "\n";
@@ -227,8 +227,8 @@ std::string infinite_mean_line() {
 }
 
 std::string recursive_line(const Name_list& recursive) {
-    return "Rekursive Kategorien: " + (recursive.count == 0 ? std::string("keine") : listed(recursive)) +
-           "\n";
+    return "Rekursive Kategorien: " +
+           (recursive.count == 0 ? std::string("keine") : listed(recursive, shown)) + "\n";
 }
 
 const char* const check_usage = "Aufruf: grammar-check [--dot] [DATEI]\n";
@@ -281,14 +281,6 @@ std::string counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
 
-std::string joined(const Name_list& names) {
-    std::string ret;
-    for (const std::string* name : names.first) ret += (ret.empty() ? "" : ", ") + escaped(*name);
-    if (names.count > names.first.size())
-        ret += ", und " + std::to_string(names.count - names.first.size()) + " weitere";
-    return ret;
-}
-
 }  // namespace
 
 std::string finding_line(std::string_view file, long line, Level level, std::string_view text) {
@@ -318,7 +310,7 @@ std::string blank_lines_finding(std::size_t count) {
 std::string undefined_finding(const std::string& word, const Name_list& users, const std::string* nearest) {
     const bool start = word == start_category;
     std::string text = (start ? "Startkategorie " : "Kategorie ") + escaped(word) + " ist nicht definiert";
-    if (users.count != 0) text += " (benutzt in " + joined(users) + ")";
+    if (users.count != 0) text += " (benutzt in " + listed(users, escaped) + ")";
     if (nearest != nullptr) text += nearest_hint(start, escaped(*nearest));
     return text;
 }
