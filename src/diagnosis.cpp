@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "analysis.h"
 #include "bounds.h"
 #include "culprits.h"
+#include "diagnosis.h"
 #include "figures.h"
 #include "file_lines.h"
 #include "grammar.h"
@@ -211,4 +213,16 @@ void explain_runaway(std::ostream& os, const Grammar& g) {
     const std::vector<bool> looked_at = considered(analysis.graph, analysis.start);
     if (told_what_cannot_end(os, g, analysis, looked_at)) return;
     say(os, odds_line(analysis) + recursive_line(recursive_categories_of(analysis, looked_at)));
+}
+
+bool explained_whole(std::ostream& said, Explanation explain, const Grammar& g) {
+    bool memory_ran_out = false;
+    try {
+        explain(said, g);
+    } catch (const std::bad_alloc&) {
+        memory_ran_out = true;
+    }
+    memory_ran_out = memory_ran_out || said.bad();  // a stream swallows what its own buffer throws
+    said.clear();
+    return !memory_ran_out;
 }

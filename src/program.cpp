@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "diagnosis.h"
 #include "generator.h"
 #include "grammar.h"
 #include "grammar_errors.h"
@@ -75,22 +76,13 @@ void write_lines(std::stringstream& text) {
     if (cut) std::cerr << '\n';
 }
 
-using Explanation = void (*)(std::ostream&, const Grammar&);
-
 // The culprits are gathered before they are written, so that when memory runs
 // out on the way the lines said so far stay and the memory message ends them.
 void name_culprits(Explanation explain) {
     std::stringstream said;
-    bool memory_ran_out = false;
-    try {
-        explain(said, gr);
-    } catch (const std::bad_alloc&) {
-        memory_ran_out = true;
-    }
-    memory_ran_out = memory_ran_out || said.bad();  // a stream swallows what its own buffer throws
-    said.clear();
+    const bool whole = explained_whole(said, explain, gr);
     write_lines(said);
-    if (memory_ran_out) say(out_of_memory);
+    if (!whole) say(out_of_memory);
 }
 
 // The runtime ends the program here when it has no memory even for the exception

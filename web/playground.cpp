@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis.h"
+#include "diagnosis.h"
 #include "findings.h"
 #include "generator.h"
 #include "grammar.h"
@@ -58,19 +59,12 @@ std::size_t lines_in(const std::string& text) {
 
 // The lines the program writes after "empty rule" or "sentence too long",
 // ended as it ends them, and its memory message when they could not all be had.
-std::string culprits(void (*explain)(std::ostream&, const Grammar&), const Grammar& g) {
+std::string culprits(Explanation explain, const Grammar& g) {
     std::ostringstream said;
-    bool memory_ran_out = false;
-    try {
-        explain(said, g);
-    } catch (const std::bad_alloc&) {
-        memory_ran_out = true;
-    }
-    memory_ran_out = memory_ran_out || said.bad();
-    said.clear();
+    const bool whole = explained_whole(said, explain, g);
     std::string lines = said.str();
     if (!lines.empty() && lines.back() != '\n') lines += '\n';
-    if (memory_ran_out) lines += std::string(out_of_memory) + '\n';
+    if (!whole) lines += std::string(out_of_memory) + '\n';
     return lines;
 }
 
