@@ -29,8 +29,9 @@ struct Checked {
     const File_grammar& file;
     const Analysis& analysis;
     const Bounds& bounds;
-    std::vector<long> line_of;     // per alternative
-    std::vector<bool> considered;  // per category and undefined word
+    std::vector<long> line_of;             // per alternative
+    std::vector<bool> considered;          // per category and undefined word
+    std::vector<Undefined_use> undefined;  // the undefined words considered, by name
     std::vector<Finding> findings;
 };
 
@@ -106,7 +107,7 @@ void undefined_findings(Checked& c) {
     const Category_graph& graph = c.analysis.graph;
     const std::vector<long> first_use = first_use_lines(c);
     std::vector<Undefined> told;
-    for (const Undefined_use& use : undefined_uses(graph, c.considered))
+    for (const Undefined_use& use : c.undefined)
         told.push_back({first_use[use.word], graph.names.names[use.word], names_of_users(graph, use.users)});
     if (c.analysis.start >= graph.names.defined && number_of(graph.names, start_category) == no_category)
         told.insert(told.begin(), {1, &start_category, {}});  // missing and unused
@@ -129,8 +130,7 @@ void undefined_findings(Checked& c) {
 std::vector<const std::string*> used_near(const Checked& c) {
     const Category_graph& graph = c.analysis.graph;
     std::vector<const std::string*> undefined;
-    for (const Undefined_use& use : undefined_uses(graph, c.considered))
-        undefined.push_back(graph.names.names[use.word]);
+    for (const Undefined_use& use : c.undefined) undefined.push_back(graph.names.names[use.word]);
     undefined.resize(
         std::min<std::size_t>(undefined.size(), 1000));  // each comparison is a walk through a name
     std::vector<std::pair<long, Index>> unreachable;     // line, category
@@ -326,7 +326,9 @@ std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analy
               bounds,
               lines_of_alternatives(file, analysis.graph.names),
               considered(analysis.graph, analysis.start),
+              {},
               {}};
+    c.undefined = undefined_uses(analysis.graph, c.considered);
     reading_findings(c);
     undefined_findings(c);
     category_findings(c);
