@@ -111,8 +111,12 @@ int check(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
     std::set_terminate(exception_could_not_be_made);
+    try {
+        std::ios::sync_with_stdio(false);
+    } catch (const std::bad_alloc&) {
+        end_without_memory(2);  // the standard streams are switched halfway: none of them is safe
+    }
     try {
         return check(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Runs of the built program short of memory, by failed allocations or a small address space.
+// Runs of the built programs short of memory, by failed allocations or a small address space.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -106,6 +106,39 @@ TEST(Out_of_memory_file, OpenThatFailsForLackOfMemorySaysSo) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Fehler beim Oeffnen der Datei grammatik.txt\n" + memory_message + "\n");
     EXPECT_EQ(r.status, 1);
+    std::filesystem::remove_all(dir);
+}
+
+// The checker likewise, from the first allocation of its start-up on: however
+// early memory runs out, it says so and ends with its own status, never by a signal.
+TEST(Out_of_memory_checker, EveryFailedAllocationEndsWithItsMessageAndStatusTwo) {
+    const std::string dir = make_temp_dir();
+    write_file(dir + "/grammatik.txt", "<sentence> the <noun>\n<noun> cat\n<noun> <nuon>\n<old> dog\n");
+    const std::string report = dir + "/failed";
+    Launch how;
+    how.program = GRAMMAR_CHECK_BINARY;
+    how.preload = FAILING_MALLOC_LIBRARY;
+    const Outcome normal = run_program(dir, how);
+    ASSERT_EQ(normal.status, 1) << normal.out;
+    for (const char* mode : {"", "FAIL_FROM_THEN_ON=1 "}) {
+        long n = 1;
+        for (; n < 100'000; ++n) {
+            std::filesystem::remove(report);
+            how.environment =
+                mode + std::string("FAIL_REPORT='") + report + "' FAIL_ALLOCATION=" + std::to_string(n);
+            const Outcome r = run_program(dir, how);
+            if (!std::filesystem::exists(report)) break;
+            const std::string run = how.environment + ": " + r.err;
+            ASSERT_LT(r.status, 128) << run;
+            EXPECT_EQ(r.out, normal.out.substr(0, r.out.size())) << run;
+            if (r.status == normal.status && r.out == normal.out && r.err.empty()) continue;  // got over it
+            EXPECT_EQ(r.status, 2) << run;
+            EXPECT_TRUE(r.err == memory_message + "\n" ||
+                        r.err == "Fehler beim Oeffnen der Datei grammatik.txt\n" + memory_message + "\n")
+                << run;
+        }
+        EXPECT_GT(n, 20) << "allocations in a whole run " << mode;
+    }
     std::filesystem::remove_all(dir);
 }
 

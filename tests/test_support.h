@@ -117,6 +117,7 @@ struct Launch {
     std::string environment;
     std::string preload;  // libraries preloaded besides fake_time
     std::string arguments;
+    std::string program = GRAMMAR_BINARY;
 };
 
 // Runs the program in `dir`, with its standard error in dir/err, no input and,
@@ -124,7 +125,7 @@ struct Launch {
 inline Outcome run_program(const std::string& dir, const Launch& how = {}) {
     const std::string command = how.shell + " cd '" + dir + "' && FAKE_TIME=" + std::to_string(how.second) +
                                 " LD_PRELOAD='" FAKE_TIME_LIBRARY " " + how.preload + "' " + how.environment +
-                                " '" GRAMMAR_BINARY "' " + how.arguments + " " + how.stdout_to +
+                                " '" + how.program + "' " + how.arguments + " " + how.stdout_to +
                                 " 2> err < /dev/null";
     Outcome r;
     const int wait_status = run_shell(command, r.peak_kb);
