@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The checker: the built program's exact findings, statuses and picture.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,23 +17,22 @@ namespace {
 
 using namespace std::string_literals;
 
-struct Outcome {
-    std::string out, err;
-    int status = -1;
-};
-
 class Checker : public ::testing::Test {
 protected:
     std::string dir = make_temp_dir();
     ~Checker() override { std::filesystem::remove_all(dir); }
 
-    // Runs the checker in the scratch folder with `arguments` and standard input from `input`.
+    // How the checker is started in the scratch folder with `arguments` and
+    // standard input from `input`.
+    Launch checker(const std::string& arguments, const std::string& input = "/dev/null") const {
+        Launch how;
+        how.program = GRAMMAR_CHECK_BINARY;
+        how.arguments = arguments;
+        how.stdin_from = "< '" + input + "'";
+        return how;
+    }
     Outcome run(const std::string& arguments, const std::string& input = "/dev/null") const {
-        const std::string command =
-            "cd '" + dir + "' && '" GRAMMAR_CHECK_BINARY "' " + arguments + " > out 2> err < '" + input + "'";
-        const int wait_status = std::system(command.c_str());
-        return {read_whole_file(dir + "/out"), read_whole_file(dir + "/err"),
-                WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status)};
+        return run_program(dir, checker(arguments, input));
     }
 };
 
@@ -359,12 +357,11 @@ TEST(Checker_bounds, AnAlternativeThatCannotFitIsAWarningAtItsLine) {
 TEST_F(Checker, LostOutputEndsWithStatusTwo) {
     write_file(dir + "/grammatik.txt", "<sentence> a\n");
     for (const char* arguments : {"--help", "--version", "grammatik.txt", "--dot grammatik.txt"}) {
-        const std::string command =
-            "cd '" + dir + "' && '" GRAMMAR_CHECK_BINARY "' " + arguments + " > /dev/full 2> err < /dev/null";
-        const int wait_status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(wait_status)) << arguments;
-        EXPECT_EQ(WEXITSTATUS(wait_status), 2) << arguments;
-        EXPECT_EQ(read_whole_file(dir + "/err"), "Fehler beim Schreiben der Ausgabe\n") << arguments;
+        Launch how = checker(arguments);
+        how.stdout_to = "> /dev/full";
+        const Outcome r = run_program(dir, how);
+        EXPECT_EQ(r.status, 2) << arguments;
+        EXPECT_EQ(r.err, "Fehler beim Schreiben der Ausgabe\n") << arguments;
     }
 }
 
@@ -375,12 +372,11 @@ TEST_F(Checker, LackOfMemoryIsReported) {
     for (int i = 0; i < 400'000; ++i)
         text += "<c" + std::to_string(i) + "> word <c" + std::to_string(i + 1) + ">\n";
     write_file(dir + "/grammatik.txt", text);
-    const std::string command =
-        "cd '" + dir + "' && ulimit -v 30000 && '" GRAMMAR_CHECK_BINARY "' > out 2> err < /dev/null";
-    const int wait_status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(wait_status));
-    EXPECT_EQ(WEXITSTATUS(wait_status), 2);
-    EXPECT_EQ(read_whole_file(dir + "/err"), "Nicht genug Speicher\n");
+    Launch how = checker("");
+    how.shell = "ulimit -v 30000 && ";
+    const Outcome r = run_program(dir, how);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Nicht genug Speicher\n");
 }
 #endif
 
@@ -395,21 +391,23 @@ TEST_F(Checker, HelpTellsTheUsage) {
 // characters XML cannot hold must still make a graph that dot reads and an SVG
 // that an XML reader takes; the shipped grammar's picture must render.
 TEST_F(Checker, PictureRendersWithDot) {
-    if (std::system("command -v dot > /dev/null") != 0) GTEST_SKIP() << "Graphviz's dot is not installed";
-    const bool xmllint = std::system("command -v xmllint > /dev/null") == 0;
+    if (run_capped(dir, "command -v dot > /dev/null").status != 0)
+        GTEST_SKIP() << "Graphviz's dot is not installed";
+    const bool xmllint = run_capped(dir, "command -v xmllint > /dev/null").status == 0;
     write_file(dir + "/odd.txt",
                "<sentence> <a\"b> <c\\d> <\x01\xff\xc3\xa4> <\xef\xbf\xbe> <\xed\xa0\x80> <\xc0\xaf> "
                "<\xf4\x90\x80\x80>\n"
                "<a\"b> x\n\x7f\x1b[31m <\x0b>\n");
     std::filesystem::copy_file(GRAMMAR_SOURCE_DIR "/grammatik.txt", dir + "/grammatik.txt");
     for (const char* file : {"odd.txt", "grammatik.txt"}) {
-        const std::string command = "cd '" + dir + "' && '" GRAMMAR_CHECK_BINARY "' --dot " + file +
-                                    " | dot -Tsvg > picture.svg 2> dot.err";
-        EXPECT_EQ(std::system(command.c_str()), 0) << file;
+        Launch how = checker(std::string("--dot ") + file);
+        how.stdout_to = "";
+        const std::string command = program_command(how) + " | dot -Tsvg > picture.svg 2> dot.err";
+        EXPECT_EQ(run_capped(dir, command).status, 0) << file;
         EXPECT_EQ(read_whole_file(dir + "/dot.err"), "") << file;
         EXPECT_NE(read_whole_file(dir + "/picture.svg").find("<svg"), std::string::npos) << file;
         if (xmllint) {
-            EXPECT_EQ(std::system(("cd '" + dir + "' && xmllint --noout picture.svg").c_str()), 0) << file;
+            EXPECT_EQ(run_capped(dir, "xmllint --noout picture.svg").status, 0) << file;
         }
     }
     EXPECT_NE(read_whole_file(dir + "/picture.svg").find("&lt;noun&#45;phrase&gt;"), std::string::npos);

@@ -158,6 +158,7 @@ TEST_P(Small_address_space, RunIsWhole) {
     const std::string dir = make_temp_dir();
     write_file(dir + "/grammatik.txt", GetParam().grammar);
     Launch how;
+    how.caps.output_bytes = 64L << 20;  // 24 sentences of the tree's 2^19 words: 48 MB
     const Outcome normal = run_program(dir, how);
     ASSERT_EQ(normal.status, 0);
     how.shell = "ulimit -v " + std::to_string(GetParam().kilobytes) + " && ";
@@ -182,6 +183,7 @@ TEST(Out_of_memory_limit, LimitedAddressSpaceEndsTheRunWithItsMessage) {
     const std::string dir = make_temp_dir();
     write_file(dir + "/grammatik.txt", tree_grammar_text(21));
     Launch how;
+    how.caps.output_bytes = 256L << 20;  // 24 sentences of 2^21 words: 192 MB
     const Outcome normal = run_program(dir, how);
     ASSERT_EQ(normal.status, 0);
     bool some_ran_out = false;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Runs the built program in a scratch folder and compares every byte it writes.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -298,13 +296,14 @@ TEST_P(Program_on_terminal, MessageBeginsOnALineOfItsOwn) {
     do sentences = model_sentences(g, ++second, fails);
     while (!fails || (sentences.empty() && c.grammar.find("ok") != std::string::npos));
     const std::string err = "empty rule\nKategorie <oops> ist nicht definiert (benutzt in <sentence>)\n";
-    const std::string inner = "FAKE_TIME=" + std::to_string(second) +
-                              " LD_PRELOAD='" FAKE_TIME_LIBRARY "' '" GRAMMAR_BINARY "' " + c.stderr_to;
+    Launch how;  // every stream on the terminal that script makes, but what the case sends elsewhere
+    how.second = second;
+    how.stdout_to = "";
+    how.stderr_to = c.stderr_to;
+    how.stdin_from = "";
     const std::string command =
-        "cd '" + dir + "' && script -qec \"" + inner + "\" /dev/null > transcript < /dev/null";
-    const int wait_status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(wait_status));
-    EXPECT_EQ(WEXITSTATUS(wait_status), 1);
+        "script -qec \"" + program_command(how) + "\" /dev/null > transcript < /dev/null";
+    EXPECT_EQ(run_capped(dir, command).status, 1);
     const std::string transcript = read_whole_file(dir + "/transcript");
     if (c.stderr_to.empty()) {
         EXPECT_EQ(transcript, on_terminal(listing + sentences + c.line_feed + err));

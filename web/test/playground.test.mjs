@@ -33,7 +33,9 @@ function runProgram(name, bytes, args = []) {
   if (binDir === undefined) throw new Error("grammar not built: run cmake --workflow --preset test (or run) first");
   const dir = mkdtempSync(path.join(scratch, "run-"));
   writeFileSync(path.join(dir, "grammatik.txt"), bytes);
-  const run = spawnSync(path.join(binDir, name), args, { cwd: dir });
+  // Capped as the C++ tests cap their runs: a run gone wrong fails, it does not hang or fill memory.
+  const run = spawnSync(path.join(binDir, name), args, { cwd: dir, timeout: 60_000, maxBuffer: 16 << 20 });
+  if (run.error) throw run.error;
   return { stdout: run.stdout, stderr: run.stderr.toString("utf8"), status: run.status };
 }
 
