@@ -9,6 +9,7 @@
 #include "analysis.h"
 #include "findings.h"
 #include "grammar.h"
+#include "grammar_families.h"
 #include "reader.h"
 
 namespace {
@@ -61,6 +62,33 @@ void BM_check_random(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_check_random)->Arg(6'400)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Names of 100 letters that differ in about a third of them: half used and
+// undefined, half defined and unreachable, so the checker seeks near names for both.
+void BM_check_near_names(benchmark::State& state) {
+    const std::string text = families::near_names(static_cast<int>(state.range(0)));
+    const File_grammar file = file_of(text);
+    for (auto _ : state) {
+        const Analysis analysis = analyse(file.grammar);
+        benchmark::DoNotOptimize(report_of("grammatik.txt", findings_of(file, analysis)).text);
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_check_near_names)->Arg(440)->Arg(2'440)->Arg(8'800)->Unit(benchmark::kMillisecond);
+
+// "<sentence>" runs away through "<inf!>" alone, beside a near-critical cycle it
+// never reaches: the diagnosis has only "<inf!>" to look at.
+void BM_explain_runaway_beside_near_critical(benchmark::State& state) {
+    const std::string text = families::near_critical(static_cast<int>(state.range(0)), true);
+    const Grammar g = file_of(text).grammar;
+    for (auto _ : state) {
+        std::ostringstream said;
+        explain_runaway(said, g);
+        benchmark::DoNotOptimize(said.str());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_explain_runaway_beside_near_critical)->Arg(5'000)->Arg(22'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "culprits.h"
 #include "directed.h"
 #include "fixed_point.h"
 #include "mean_system.h"
@@ -535,7 +536,8 @@ void settle_component(const Category_graph& graph, const Component& component, s
 
 // Component by component, each after those it uses, so that what comes from
 // outside a component is known when it is settled.
-Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end) {
+Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end,
+          const std::vector<bool>* only) {
     const std::size_t n = size_of(graph);
     const std::size_t count = components.first_member.size() - 1;
     Odds odds;
@@ -552,6 +554,7 @@ Odds odds(const Category_graph& graph, const Components& components, const std::
     for (std::size_t k = 0; k < count; ++k) {
         const Component component{components.members.data() + components.first_member[k],
                                   components.members.data() + components.first_member[k + 1], local};
+        if (only != nullptr && !(*only)[*component.begin]) continue;
         for (Index i = 0; i < size_of(component); ++i) local[component.begin[i]] = i;
         settle_component(graph, component, k, can_end, odds);
         for (const Index* c = component.begin; c != component.end; ++c) local[*c] = outside;
@@ -559,15 +562,32 @@ Odds odds(const Category_graph& graph, const Components& components, const std::
     return odds;
 }
 
-Analysis analyse(const Grammar& g) {
+namespace {
+
+// What both analyses share: the graph, its reach, cycles and least words.
+Analysis shape_of(const Grammar& g) {
     Analysis analysis;
     analysis.graph = category_graph(g);
     analysis.start = start_of(analysis.graph);
     analysis.reachable = reachable_from(analysis.graph, analysis.start);
     analysis.components = strong_components(analysis.graph);
     analysis.least = least_costs(g, analysis.graph, Measure::words);
+    return analysis;
+}
+
+}  // namespace
+
+Analysis analyse(const Grammar& g) {
+    Analysis analysis = shape_of(g);
     analysis.odds = odds(analysis.graph, analysis.components, can_end(analysis.least));
     analysis.variety = variety_of(g, analysis.graph, analysis.components, analysis.odds, analysis.start);
+    return analysis;
+}
+
+Analysis analyse_considered(const Grammar& g) {
+    Analysis analysis = shape_of(g);
+    const std::vector<bool> looked_at = considered(analysis.graph, analysis.start);
+    analysis.odds = odds(analysis.graph, analysis.components, can_end(analysis.least), &looked_at);
     return analysis;
 }
 

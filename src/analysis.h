@@ -80,8 +80,11 @@ struct Odds {
     std::vector<bool> mean_finite;            // the expected words are finite
     std::vector<double> mean_low, mean_high;  // bounds on them when finite; high may be infinity
 };
-// can_end: per category, whether some draws end it (see can_end).
-Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end);
+// can_end: per category, whether some draws end it (see can_end). With `only`,
+// just the components of the categories it marks are settled; it must mark
+// whatever they reach.
+Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end,
+          const std::vector<bool>* only = nullptr);
 // Per category, whether its least cost is finite.
 std::vector<bool> can_end(const std::vector<std::size_t>& least);
 
@@ -96,5 +99,9 @@ struct Analysis {
     Variety variety;  // of the start's sentences
 };
 Analysis analyse(const Grammar& g);
+// The same but for the odds, settled only for the categories the diagnosis and
+// the checker consider (see considered), and the variety, left untold: all that
+// explaining a failed run needs.
+Analysis analyse_considered(const Grammar& g);
 
 #endif

@@ -209,7 +209,7 @@ Name_list recursive_categories_of(const Analysis& analysis, const std::vector<bo
 }  // namespace
 
 void explain_runaway(std::ostream& os, const Grammar& g) {
-    const Analysis analysis = analyse(g);
+    const Analysis analysis = analyse_considered(g);
     const std::vector<bool> looked_at = considered(analysis.graph, analysis.start);
     if (told_what_cannot_end(os, g, analysis, looked_at)) return;
     say(os, odds_line(analysis) + recursive_line(recursive_categories_of(analysis, looked_at)));
