@@ -51,6 +51,30 @@ std::string after_lines(const std::string& text, std::size_t lines) {
     return text.substr(from);
 }
 
+// The page hands over and takes back bytes, never JavaScript strings: those
+// would pass through UTF-8 on their way and lose every byte that is not.
+std::string bytes_from(const val& array) {
+    std::string bytes(array["length"].as<std::size_t>(), '\0');
+    val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<unsigned char*>(bytes.data())))
+        .call<void>("set", array);
+    return bytes;
+}
+
+val bytes_of(const std::string& text) {
+    return val(emscripten::typed_memory_view(text.size(),
+                                             reinterpret_cast<const unsigned char*>(text.data())))
+        .call<val>("slice");
+}
+
+// Each category's name as the findings write it, in the order of the picture's
+// nodes: dot would read entities in its labels, so the page puts these in instead.
+val node_labels(const Analysis& analysis) {
+    val labels = val::array();
+    for (const std::string* name : analysis.graph.names.names)
+        labels.call<void>("push", bytes_of(name->empty() ? std::string(empty_name_label) : escaped(*name)));
+    return labels;
+}
+
 std::size_t lines_in(const std::string& text) {
     std::size_t lines = 0;
     for (const char c : text) lines += c == '\n' ? 1 : 0;
@@ -91,9 +115,9 @@ std::string shown_sentence(const std::vector<const std::string*>& sentence, std:
 // for each of its views in turn.
 class Playground {
 public:
-    explicit Playground(const std::string& text) {
+    explicit Playground(const val& bytes) {
         try {
-            std::istringstream in(text);
+            std::istringstream in(bytes_from(bytes));
             file_ = read_grammar_file(in, true);
         } catch (const std::bad_alloc&) {
             file_ = File_grammar{};
@@ -111,13 +135,13 @@ public:
             write_listing(os, file_.grammar);
             const std::string text = os.str();
             const std::string shown = head_of(text, most_bytes);
-            result.set("text", shown);
+            result.set("text", bytes_of(shown));
             result.set("bytes", text.size());
             result.set("lines", lines_in(text));
             result.set("shownLines", lines_in(shown));
-            result.set("messages", reading_cut(file_name, file_.reading));
+            result.set("messages", bytes_of(reading_cut(file_name, file_.reading)));
         } catch (const std::bad_alloc&) {
-            result.set("messages", std::string(out_of_memory) + '\n');
+            result.set("messages", bytes_of(std::string(out_of_memory) + '\n'));
         }
         return result;
     }
@@ -135,19 +159,20 @@ public:
                 val finding = val::object();
                 finding.set("line", static_cast<double>(findings[i].line));
                 finding.set("level", std::string(level_name(findings[i].level)));
-                finding.set("text", findings[i].text);
+                finding.set("text", bytes_of(findings[i].text));
                 shown.call<void>("push", finding);
             }
             // The report has a line per finding, then its summary.
             const Report report = report_of(file_name, findings);
             result.set("findings", shown);
             result.set("count", findings.size());
-            result.set("summary", after_lines(report.text, findings.size()));
+            result.set("summary", bytes_of(after_lines(report.text, findings.size())));
             result.set("clean", report.clean);
             result.set("categories", size_of(analysis_->graph));
-            result.set("dot", dot_picture(*analysis_));
+            result.set("dot", bytes_of(dot_picture(*analysis_)));
+            result.set("labels", node_labels(*analysis_));
         } catch (const std::bad_alloc&) {
-            result.set("message", std::string(out_of_memory) + '\n');
+            result.set("message", bytes_of(std::string(out_of_memory) + '\n'));
         }
         return result;
     }
@@ -168,7 +193,7 @@ public:
                 sentence.clear();
                 generate(plan, sentence, Bounds{});
                 val one = val::object();
-                one.set("text", shown_sentence(sentence, most_words));
+                one.set("text", bytes_of(shown_sentence(sentence, most_words)));
                 one.set("words", sentence.size());
                 shown.call<void>("push", one);
             }
@@ -181,7 +206,7 @@ public:
         } catch (const std::exception& e) {
             message = std::string(e.what()) + '\n';
         }
-        result.set("messages", message);
+        result.set("messages", bytes_of(message));
         return result;
     }
 
@@ -193,7 +218,7 @@ private:
 
 EMSCRIPTEN_BINDINGS(playground) {
     emscripten::class_<Playground>("Playground")
-        .constructor<const std::string&>()
+        .constructor<const val&>()
         .function("listing", &Playground::listing)
         .function("check", &Playground::check)
         .function("sentences", &Playground::sentences);

@@ -7,13 +7,13 @@ const ready = createPlayground();
 let current = null; // the last text read, kept for a new seed on the same text
 
 self.onmessage = async (event) => {
-  const { job, text, seed, want, limits } = event.data;
+  const { job, textId, bytes, seed, want, limits } = event.data;
   const module = await ready;
   try {
-    if (current === null || current.text !== text) {
+    if (current === null || current.textId !== textId) {
       if (current !== null) current.playground.delete();
       current = null;
-      current = { text, playground: new module.Playground(text) };
+      current = { textId, playground: new module.Playground(bytes) };
     }
     const playground = current.playground;
     if (want.includes("listing")) {

@@ -17,11 +17,12 @@ import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
 import analysisWorkerCode from "inline:analysis-worker";
 import pictureWorkerCode from "inline:picture-worker";
 import shippedGrammar from "inline:shipped-grammar";
+import { base64Of, bytesOf, bytesOfBase64, isRawByte, rawByteCount, rawByteMark, showText, textOf } from "./bytes.js";
 
 // What the views show of any grammar, however large.
 const limits = { listingBytes: 256 * 1024, findings: 500, words: 200 };
-const mostCategoriesDrawn = 300;
-const storageKey = "grammar-playground-text";
+const storageKey = "grammar-playground-bytes";
+const oldStorageKey = "grammar-playground-text"; // what earlier pages kept: text, not bytes
 
 const $ = (id) => document.getElementById(id);
 const timing = document.body.dataset;
@@ -84,23 +85,39 @@ const findingsField = StateField.define({
 
 function savedText() {
   try {
-    return localStorage.getItem(storageKey);
+    const kept = localStorage.getItem(storageKey);
+    return kept !== null ? textOf(bytesOfBase64(kept)) : localStorage.getItem(oldStorageKey);
   } catch {
     return null;
   }
 }
 
-// Browsers keep a few megabytes for a page; a larger text is not tried at every key.
-const mostKept = 4 * 1024 * 1024;
+// Browsers keep a few megabytes for a page, and base64 needs 4 characters for 3
+// bytes; a larger text is not tried at every key.
+const mostKept = 3 * 1024 * 1024;
 
-function keepText(text) {
+function keepText(bytes) {
   try {
-    if (text.length > mostKept) throw new RangeError("too large");
-    localStorage.setItem(storageKey, text);
+    if (bytes.length > mostKept) throw new RangeError("too large");
+    localStorage.setItem(storageKey, base64Of(bytes));
+    localStorage.removeItem(oldStorageKey);
     $("storage").textContent = "";
   } catch {
     $("storage").textContent = "Der Text ist zu gross, um ihn im Browser zu behalten.";
   }
+}
+
+// Said for as long as the text holds bytes that are not UTF-8, not only once.
+let textName = "Der Text";
+function showEncoding(text) {
+  const stray = rawByteCount(text);
+  $("encoding").hidden = stray === 0;
+  $("encoding").textContent =
+    stray === 0
+      ? ""
+      : `${textName} ist kein UTF-8: ` +
+        (stray === 1 ? "ein Byte, das keines ist, steht" : `${stray} Bytes, die keines sind, stehen`) +
+        " als \\x.. da, und Speichern schreibt sie unveraendert.";
 }
 
 function showCursor(state) {
@@ -120,7 +137,10 @@ const view = new EditorView({
       lineNumbers(),
       gutter({ class: "findings-gutter", markers: (v) => v.state.field(findingsField).marks }),
       highlightActiveLineGutter(),
-      highlightSpecialChars(),
+      highlightSpecialChars({
+        addSpecialChars: /[\udc80-\udcff]/u,
+        render: (code) => (isRawByte(code) ? rawByteMark(code) : null),
+      }),
       history(),
       drawSelection(),
       highlightActiveLine(),
@@ -130,7 +150,8 @@ const view = new EditorView({
       EditorView.updateListener.of((update) => {
         if (update.docChanged) {
           const text = update.state.doc.toString();
-          keepText(text);
+          keepText(bytesOf(text));
+          showEncoding(text);
           analyse({ text });
         }
         if (update.docChanged || update.selectionSet) showCursor(update.state);
@@ -139,6 +160,7 @@ const view = new EditorView({
   }),
 });
 showCursor(view.state);
+showEncoding(view.state.doc.toString());
 
 function setText(text) {
   view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text }, selection: { anchor: 0 } });
@@ -189,12 +211,20 @@ class Runner {
   finished() {
     this.busy = false;
   }
+  // Ends the job at once, with its worker.
+  stop() {
+    if (this.worker !== null) this.worker.terminate();
+    this.worker = null;
+    this.busy = false;
+  }
 }
 
 // ---- The analysis: listing, findings and sentences
 
+// A seed of null is a field that holds no seed: then no sentences are made.
 let analysed = { text: null, seed: null }; // what the views show, when no job is changing them
 let asked = { text: view.state.doc.toString(), seed: 0 };
+let textId = 0; // tells the worker when to read the text anew
 let running = null; // what the job in the worker was asked
 let askedAt = 0;
 let firstShown = false;
@@ -204,9 +234,7 @@ const analysis = new Runner(analysisWorkerCode, (message, runner) => {
   else if (message.view === "check") showCheck(message.result);
   else if (message.view === "sentences") showSentences(message.result);
   else if (message.view === "failed") {
-    runner.finished();
-    runner.worker.terminate();
-    runner.worker = null;
+    runner.stop();
     showFailure(message.error);
     timing.analysed = String(runner.job);
   } else if (message.view === "done") {
@@ -229,14 +257,27 @@ function setBusy(busy) {
 // sentences alone for a new seed. A job that is ended midway may have changed
 // any view, so then all are asked for.
 function analyse(change) {
+  if (change.text !== undefined && change.text !== asked.text) textId += 1;
   asked = { ...asked, ...change };
   askedAt = performance.now();
+  if (asked.seed === null) showSentences({ sentences: [], messages: new Uint8Array() });
   const settled = !analysis.busy && analysed.text === asked.text;
-  if (settled && analysed.seed === asked.seed) return;
+  if (settled && (analysed.seed === asked.seed || asked.seed === null)) {
+    analysed = { ...asked };
+    return;
+  }
   const want = settled ? ["sentences"] : ["listing", "check", "sentences"];
   running = { ...asked };
   analysed = { text: null, seed: null };
-  timing.asked = String(analysis.run({ text: asked.text, seed: asked.seed, want, limits }));
+  timing.asked = String(
+    analysis.run({
+      textId,
+      bytes: bytesOf(asked.text),
+      seed: asked.seed,
+      want: asked.seed === null ? want.filter((v) => v !== "sentences") : want,
+      limits,
+    }),
+  );
   setBusy(true);
 }
 
@@ -250,13 +291,14 @@ function showFailure(message) {
   analysed = { text: null, seed: null };
 }
 
-function showMessages(id, text) {
-  $(id).textContent = text || "";
-  $(id).hidden = !text;
+function showMessages(id, bytes) {
+  const text = bytes === undefined ? "" : textOf(bytes);
+  showText($(id), text);
+  $(id).hidden = text === "";
 }
 
 function showListing(result) {
-  $("listing").textContent = result.text ?? "";
+  showText($("listing"), result.text === undefined ? "" : textOf(result.text));
   const cut = result.text !== undefined && result.shownLines < result.lines;
   $("listing-cut").hidden = !cut;
   if (cut) {
@@ -272,14 +314,14 @@ function showSentences(result) {
   list.replaceChildren(
     ...result.sentences.map((sentence) => {
       const item = document.createElement("li");
-      item.textContent = sentence.text;
+      showText(item, textOf(sentence.text));
       item.title = sentence.words === 1 ? "1 Wort" : `${sentence.words} Woerter`;
       if (sentence.words === 0) item.className = "empty";
       return item;
     }),
   );
   showMessages("sentence-messages", result.messages);
-  if (!firstShown) {
+  if (!firstShown && result.sentences.length > 0) {
     firstShown = true;
     timing.readyMs = performance.now().toFixed(1);
     setTimeout(() => picture.warmUp(), 0);
@@ -293,12 +335,13 @@ function showCheck(result) {
     showMessages("check-messages", result.message);
     $("summary").textContent = "";
     view.dispatch({ effects: setFindings.of([]) });
-    picture.show(null, 0);
+    picture.show(null, []);
     return;
   }
-  showMessages("check-messages", "");
+  showMessages("check-messages", undefined);
+  const findings = result.findings.map((f) => ({ ...f, text: textOf(f.text) }));
   list.replaceChildren(
-    ...result.findings.map((f) => {
+    ...findings.map((f) => {
       const item = document.createElement("li");
       const button = document.createElement("button");
       button.type = "button";
@@ -312,7 +355,7 @@ function showCheck(result) {
       level.textContent = f.level;
       const text = document.createElement("span");
       text.className = "text";
-      text.textContent = f.text;
+      showText(text, f.text);
       button.append(line, level, text);
       button.addEventListener("click", () => goToLine(f.line));
       item.append(button);
@@ -322,85 +365,146 @@ function showCheck(result) {
   const more = result.count - result.findings.length;
   $("findings-cut").hidden = more <= 0;
   $("findings-cut").textContent = more > 0 ? `und ${more} weitere` : "";
-  $("summary").textContent = result.summary.trimEnd();
-  view.dispatch({ effects: setFindings.of(result.findings) });
-  picture.show(result.dot, result.categories);
+  showText($("summary"), textOf(result.summary).trimEnd());
+  view.dispatch({ effects: setFindings.of(findings) });
+  picture.show(textOf(result.dot), result.labels.map(textOf));
 }
 
 // ---- The picture, drawn by Graphviz in its own worker
 
+// dot's layout time grows with the edges far faster than with the nodes, and on
+// dense grammars it takes minutes; sfdp's stays near linear in both. Within these
+// bounds each is drawn without asking, in under 2 s (the playground's benchmark).
+const drawnUnasked = {
+  dot: ({ nodes, edges }) => edges <= 100 && nodes + edges <= 400,
+  sfdp: ({ nodes, edges }) => nodes + edges <= 1500,
+};
+const layoutNames = { dot: "dot", sfdp: "schnelles Layout" };
+
 const picture = {
   runner: new Runner(pictureWorkerCode, (message, runner) => {
     runner.finished();
-    if (message.view === "failed") {
-      runner.worker.terminate();
-      runner.worker = null;
-    }
+    if (message.view === "failed") runner.stop();
     picture.drawn(message);
   }),
   dot: null, // the newest picture asked for
-  categories: 0,
-  shownDot: null, // the picture on the page
-  requested: null, // a large picture the user asked to see
-  asked: null,
+  cost: null,
+  labels: [], // each node's name, as the findings write it
+  engine: null, // the layout the user asked for, for this picture
+  drawing: null, // { dot, engine } being laid out in the worker
+  shown: null, // { dot, engine } on the page
+  stopped: null, // a picture whose drawing was cancelled
+  error: null,
   warmUp() {
     if (this.runner.worker === null) this.runner.start();
   },
-  show(dot, categories) {
+  show(dot, labels) {
+    if (dot !== this.dot) {
+      this.engine = null;
+      this.stopped = null;
+      this.error = null;
+    }
     this.dot = dot;
-    this.categories = categories;
+    this.labels = labels;
+    this.cost = dot === null ? null : { nodes: labels.length, edges: (dot.match(/ -> /g) ?? []).length };
+    // A drawing of another picture is of no use any more, and one that was asked
+    // for ends at any edit: typing is a way out of a long wait.
+    if (this.drawing !== null && (this.drawing.dot !== dot || this.engine !== null)) this.cancel();
     this.update();
+  },
+  cancel() {
+    if (this.drawing === null) return;
+    this.runner.stop();
+    this.stopped = this.drawing.dot;
+    this.drawing = null;
+    this.engine = null;
+    this.update();
+  },
+  ask(engine) {
+    this.engine = engine;
+    this.error = null;
+    this.update();
+  },
+  chosenEngine() {
+    if (this.engine !== null) return this.engine;
+    if (this.stopped === this.dot || this.error !== null) return null;
+    if (drawnUnasked.dot(this.cost)) return "dot";
+    if (drawnUnasked.sfdp(this.cost)) return "sfdp";
+    return null;
   },
   visible() {
     return !$("view-bild").hidden;
   },
   update() {
-    const box = $("picture");
-    const status = $("picture-status");
-    const large = $("picture-large");
     if (this.dot === null) {
-      box.replaceChildren();
-      this.shownDot = null;
-      large.hidden = true;
-      status.textContent = "";
-      return;
+      $("picture").replaceChildren();
+      this.shown = null;
+    } else if (this.visible()) {
+      const engine = this.chosenEngine();
+      const same = (d) => d !== null && d.dot === this.dot && d.engine === engine;
+      // Never a picture of another text, nor a drawing that no one waits for.
+      if (this.shown !== null && this.shown.dot !== this.dot) {
+        $("picture").replaceChildren();
+        this.shown = null;
+      }
+      if (engine !== null && !same(this.shown) && !same(this.drawing)) {
+        this.drawing = { dot: this.dot, engine };
+        this.runner.run({ dot: this.dot, engine });
+      }
     }
-    if (this.dot === this.shownDot || this.dot === this.asked || !this.visible()) return;
-    if (this.categories > mostCategoriesDrawn && this.requested !== this.dot) {
-      box.replaceChildren();
-      this.shownDot = null;
-      large.hidden = false;
-      $("picture-large-text").textContent =
-        `Das Bild hat ${this.categories} Kategorien. So viele werden nur auf Wunsch gezeichnet; ` +
-        "das kann dauern.";
-      status.textContent = "";
-      return;
+    this.render();
+  },
+  render() {
+    const drawing = this.drawing !== null;
+    const shownEngine = this.shown?.engine ?? null;
+    $("picture-cancel").hidden = !drawing;
+    $("picture-offer").hidden = this.dot === null || drawing || shownEngine === "dot";
+    $("picture-quick").hidden = shownEngine === "sfdp";
+    if (this.cost !== null) {
+      const size = `${this.cost.nodes} Kategorien und ${this.cost.edges} Kanten`;
+      $("picture-offer-text").textContent =
+        shownEngine === "sfdp"
+          ? `Das Bild hat ${size}; es ist schnell gezeichnet, nicht von dot.`
+          : `Das Bild hat ${size}. So grosse zeichnet die Seite nur auf Wunsch.`;
     }
-    large.hidden = true;
-    status.textContent = "Das Bild wird gezeichnet ...";
-    this.asked = this.dot;
-    this.runner.run({ dot: this.dot });
+    let status = "";
+    if (drawing) status = `Das Bild wird gezeichnet (${layoutNames[this.drawing.engine]}) ...`;
+    else if (this.error !== null) status = `Graphviz konnte das Bild nicht zeichnen: ${this.error}`;
+    else if (this.dot !== null && this.stopped === this.dot && this.shown === null) {
+      status = "Das Zeichnen wurde abgebrochen.";
+    }
+    $("picture-status").textContent = status;
+  },
+  // Graphviz reads entities in labels (`&amp;` would be drawn as `&`), so each
+  // node gets its name back as the findings write it.
+  relabel(svg) {
+    for (const node of svg.querySelectorAll("g.node")) {
+      const label = this.labels[Number(node.querySelector("title")?.textContent.slice(1))];
+      const [first, ...rest] = node.querySelectorAll("text");
+      if (label === undefined || first === undefined) continue;
+      first.textContent = label;
+      for (const more of rest) more.remove();
+    }
   },
   drawn(message) {
-    const dot = this.asked;
-    this.asked = null;
-    const status = $("picture-status");
+    const drawn = this.drawing;
+    this.drawing = null;
     if (message.error !== undefined) {
-      status.textContent = `Graphviz konnte das Bild nicht zeichnen: ${message.error}`;
+      this.error = message.error;
+      this.engine = null;
     } else {
       const svg = new DOMParser().parseFromString(message.svg, "image/svg+xml").documentElement;
+      this.relabel(svg);
       $("picture").replaceChildren(document.importNode(svg, true));
-      this.shownDot = dot;
-      status.textContent = "";
+      this.shown = drawn;
     }
     this.update();
   },
 };
 
-$("picture-draw").addEventListener("click", () => {
-  picture.requested = picture.dot;
-  picture.update();
-});
+$("picture-draw").addEventListener("click", () => picture.ask("dot"));
+$("picture-quick").addEventListener("click", () => picture.ask("sfdp"));
+$("picture-cancel").addEventListener("click", () => picture.cancel());
 
 // ---- Tabs, seed and files
 
@@ -415,15 +519,24 @@ for (const tab of document.querySelectorAll("[role=tab]")) {
   });
 }
 
+// The seed srand() takes: a whole number 0 to 4294967295, written plainly; null
+// for anything else, which then gets no sentences rather than another seed's.
 const seedField = $("seed");
 function seedValue() {
-  const n = Number(seedField.value);
-  return Number.isInteger(n) && n >= 0 ? n % 2 ** 32 : 0;
+  const text = seedField.value.trim();
+  const seed = /^[0-9]{1,10}$/.test(text) ? Number(text) : NaN;
+  return seed <= 2 ** 32 - 1 ? seed : null;
 }
-seedField.addEventListener("input", () => analyse({ seed: seedValue() }));
+function seedChanged() {
+  const seed = seedValue();
+  $("seed-error").hidden = seed !== null;
+  seedField.setAttribute("aria-invalid", String(seed === null));
+  analyse({ seed });
+}
+seedField.addEventListener("input", seedChanged);
 $("new-seed").addEventListener("click", () => {
   seedField.value = String(crypto.getRandomValues(new Uint32Array(1))[0]);
-  analyse({ seed: seedValue() });
+  seedChanged();
 });
 
 const fileField = $("file");
@@ -431,30 +544,24 @@ $("open").addEventListener("click", () => fileField.click());
 fileField.addEventListener("change", async () => {
   const file = fileField.files[0];
   if (!file) return;
-  const bytes = await file.arrayBuffer();
-  // Kept as read: a byte-order mark stays, for the checker to find.
-  let text;
-  try {
-    text = new TextDecoder("utf-8", { fatal: true, ignoreBOM: true }).decode(bytes);
-    $("storage").textContent = "";
-  } catch {
-    text = new TextDecoder("utf-8", { ignoreBOM: true }).decode(bytes);
-    $("storage").textContent = `${file.name} ist kein UTF-8; Bytes, die keines sind, wurden ersetzt.`;
-  }
+  // Kept as read, a byte-order mark too, for the checker to find.
+  const text = textOf(new Uint8Array(await file.arrayBuffer()));
   fileField.value = "";
+  textName = file.name;
   setText(text);
   view.focus();
 });
 
 $("save").addEventListener("click", () => {
   const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([view.state.doc.toString()], { type: "text/plain" }));
+  link.href = URL.createObjectURL(new Blob([bytesOf(view.state.doc.toString())], { type: "text/plain" }));
   link.download = "grammatik.txt";
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 0);
 });
 
 $("reset").addEventListener("click", () => {
+  textName = "Der Text";
   setText(shippedGrammar);
   view.focus();
 });

@@ -5,10 +5,10 @@ import { instance } from "@viz-js/viz";
 const viz = instance();
 
 self.onmessage = async (event) => {
-  const { job, dot } = event.data;
+  const { job, dot, engine } = event.data;
   const graphviz = await viz;
   try {
-    self.postMessage({ job, svg: graphviz.renderString(dot, { format: "svg", engine: "dot" }) });
+    self.postMessage({ job, svg: graphviz.renderString(dot, { format: "svg", engine }) });
   } catch (error) {
     self.postMessage({ job, error: String(error && error.message ? error.message : error) });
   }

@@ -39,16 +39,17 @@ function runProgram(name, bytes, args = []) {
   return { stdout: run.stdout, stderr: run.stderr.toString("utf8"), status: run.status };
 }
 
-// What grammar writes before its sentences: the lines with the listing's arrow.
-function listingOf(stdout) {
-  const text = stdout.toString("utf8");
+// What grammar writes before its sentences: the lines with the listing's arrow,
+// decoded as UTF-8 unless told otherwise.
+function listingOf(stdout, decode = (bytes) => bytes.toString("utf8")) {
+  const text = stdout.toString("latin1");
   let end = 0;
   while (end < text.length) {
     const next = text.indexOf("\n", end);
     if (next < 0 || !text.slice(end, next).includes(" <- ")) break;
     end = next + 1;
   }
-  return text.slice(0, end);
+  return decode(Buffer.from(text.slice(0, end), "latin1"));
 }
 
 function fileFor(name, bytes) {
@@ -64,6 +65,7 @@ async function openPage(browser) {
   const page = await context.newPage();
   const trouble = [];
   let workers = 0;
+  let workersEnded = 0;
   page.on("console", (message) => {
     if (message.type() === "error") trouble.push(`console: ${message.text()}`);
   });
@@ -74,10 +76,15 @@ async function openPage(browser) {
     if (!inPlace) trouble.push(`request: ${url}`);
   });
   page.on("workercreated", () => (workers += 1));
+  page.on("workerdestroyed", () => (workersEnded += 1));
+  page.on("dialog", async (dialog) => {
+    trouble.push(`dialog: ${dialog.message()}`);
+    await dialog.dismiss();
+  });
   await page.setViewport({ width: 1280, height: 800 });
   await page.goto(pageUrl);
   await settled(page);
-  return { page, context, trouble, workers: () => workers };
+  return { page, context, trouble, workers: () => workers, workersEnded: () => workersEnded };
 }
 
 async function closePage(opened) {
@@ -177,6 +184,12 @@ async function typeAtEnd(page, text) {
   await settled(page);
 }
 
+// Polls a condition of this process, for at most 30 s.
+async function until(condition, what) {
+  for (let i = 0; i < 1200 && !condition(); ++i) await new Promise((resolve) => setTimeout(resolve, 25));
+  assert(condition(), `never: ${what}`);
+}
+
 function assert(condition, message) {
   if (!condition) throw new Error(message);
 }
@@ -185,6 +198,14 @@ function assertEqual(actual, expected, what) {
   const a = JSON.stringify(actual);
   const e = JSON.stringify(expected);
   if (a !== e) throw new Error(`${what}:\n  got      ${a.slice(0, 2000)}\n  expected ${e.slice(0, 2000)}`);
+}
+
+// Output as the page shows it: a byte that is not UTF-8 as \xe4. Only for
+// fixtures whose bytes past 0x7f are all single stray ones, like Latin-1 text.
+function shownAsLatin1(bytes) {
+  return Buffer.from(bytes)
+    .toString("latin1")
+    .replace(/[\x80-\xff]/g, (c) => `\\x${c.charCodeAt(0).toString(16)}`);
 }
 
 function plainWords(bytes) {
@@ -350,6 +371,116 @@ test("a grammar that fails gets the program's messages", async (browser) => {
   await closePage(opened);
 });
 
+test("a file's bytes survive Oeffnen, an edit, Speichern and a reload, and stray bytes show as \\x..", async (browser) => {
+  const opened = await openPage(browser);
+  const { page } = opened;
+  const files = {
+    "latin1.txt": Buffer.from("<sentence> K\xe4se <food>\r\n<food> s\xfc\xdf <sentence>\r\n<food> Brot\r\n", "latin1"),
+    "nul.txt": Buffer.from("<sentence> a\0b <x>\n<x> y\0\n<x> z"), // and no final line feed
+    // A CESU-8 surrogate, an overlong slash, a lone continuation byte, a letter
+    // beyond the BMP and a 4-byte letter cut at the end.
+    "mixed.txt": Buffer.from("<sentence> \xed\xa0\x80 \xc0\xaf \x80 \xf0\x9f\x98\x80 \xf0\x9f\x98", "latin1"),
+  };
+  for (const [name, bytes] of Object.entries(files)) {
+    await openFile(page, fileFor(name, bytes));
+    assert((await savedBytes(opened)).equals(bytes), `Speichern writes the bytes of ${name}`);
+  }
+  const stray = await page.$$eval(".cm-content .raw-byte", (marks) => marks.map((m) => m.textContent));
+  assertEqual(stray, ["\\xed", "\\xa0", "\\x80", "\\xc0", "\\xaf", "\\x80", "\\xf0", "\\x9f", "\\x98"], "stray bytes in the editor");
+  await page.reload();
+  await settled(page);
+  assert((await savedBytes(opened)).equals(files["mixed.txt"]), "the bytes survive a reload");
+
+  const latin1 = files["latin1.txt"];
+  await openFile(page, fileFor("latin1.txt", latin1));
+  const native = runProgram("grammar", latin1);
+  let shown = await views(page);
+  assertEqual(shown.listing, listingOf(native.stdout, shownAsLatin1), "the listing of the file's bytes");
+  assertEqual(reportOf(shown), shownAsLatin1(runProgram("grammar-check", latin1).stdout), "findings");
+  assert(shown.sentences.every((s) => /^(K\\xe4se (s\\xfc\\xdf )*(Brot )?)+$/.test(s)), JSON.stringify(shown.sentences));
+  const marks = (selector) => page.$$eval(`${selector} .raw-byte`, (ms) => ms.map((m) => m.textContent));
+  assertEqual(await marks("#listing"), ["\\xfc", "\\xdf", "\\xe4"], "marked in the listing");
+  assert(await page.$eval("#sentences", (l) => l.querySelector(".raw-byte")?.textContent === "\\xe4"), "marked in the sentences");
+  const notice = () => page.$eval("#encoding", (p) => (p.hidden ? "" : p.textContent));
+  assert((await notice()).startsWith("latin1.txt ist kein UTF-8: 3 Bytes"), await notice());
+  await typeAtEnd(page, "<food> Wurst\n");
+  assert((await notice()).includes("UTF-8"), "the notice stays after an edit");
+  const edited = Buffer.concat([latin1, Buffer.from("<food> Wurst\n")]);
+  assert((await savedBytes(opened)).equals(edited), "Speichern writes the file's bytes with the edit");
+  await page.reload();
+  await settled(page);
+  assert((await savedBytes(opened)).equals(edited), "the edited bytes survive a reload");
+  assert((await notice()).includes("kein UTF-8"), "the notice after a reload");
+
+  await openFile(page, fileFor("utf8.txt", "<sentence> K\u00e4se\n"));
+  assertEqual(await notice(), "", "no notice for a UTF-8 file");
+  await closePage(opened);
+});
+
+test("the seed field: whole numbers 0 to 4294967295, and no sentences for anything else", async (browser) => {
+  const opened = await openPage(browser);
+  const { page } = opened;
+  const state = () =>
+    page.evaluate(() => ({
+      sentences: document.querySelectorAll("#sentences li").length,
+      error: !document.getElementById("seed-error").hidden,
+    }));
+  for (const seed of ["-5", "3.7", "", "4294967296", "1e3", "0x10", "12abc", "+7"]) {
+    await setSeed(page, 1);
+    await setSeed(page, seed);
+    assertEqual(await state(), { sentences: 0, error: true }, `the seed ${JSON.stringify(seed)}`);
+  }
+  await typeAtEnd(page, "<sentence> more\n");
+  assertEqual(await state(), { sentences: 0, error: true }, "an edit brings no sentences of another seed");
+  for (const seed of ["0", "4294967295", " 42 "]) {
+    await setSeed(page, seed);
+    assertEqual(await state(), { sentences: 24, error: false }, `the seed ${JSON.stringify(seed)}`);
+  }
+  const forty2 = (await views(page)).sentences;
+  await setSeed(page, "42");
+  assertEqual((await views(page)).sentences, forty2, "the seed 42 with blanks around it is 42");
+  await closePage(opened);
+});
+
+test("pictures: names as the findings write them, markup that never runs, a 360 px window", async (browser) => {
+  const opened = await openPage(browser);
+  const { page } = opened;
+  const names = ["<sentence>", "<a&amp;b>", "<&#x3c;script&#x3e;>", "<img/src/onerror=alert(1)>"];
+  const grammar = `${names.join(" ")} x<img/src/onerror=alert(2)>\n${names.slice(1).map((n) => `${n} y`).join("\n")}\n`;
+  await openFile(page, fileFor("names.txt", grammar));
+  await showTab(page, "bild");
+  await page.waitForSelector("#picture svg");
+  const labels = await page.$$eval("#picture svg g.node text", (ts) => ts.map((t) => t.textContent).sort());
+  assertEqual(labels, [...names].sort(), "the labels");
+  const shown = await views(page);
+  assert(shown.sentences.every((s) => s.endsWith("x<img/src/onerror=alert(2)> ")), "the word as it stands");
+  assertEqual(await page.$$eval("img", (is) => is.length), 0, "no markup of a word became an element");
+
+  await page.setViewport({ width: 360, height: 740 });
+  await openFile(page, fileFor("shipped.txt", shipped));
+  for (const tab of ["saetze", "pruefung", "bild", "liste"]) {
+    await showTab(page, tab);
+    if (tab === "bild") await page.waitForSelector("#picture svg");
+    const cut = await page.evaluate(() =>
+      [...document.querySelectorAll("button, input:not([type=file]), [role=tab]")]
+        .filter((e) => e.offsetParent !== null)
+        .map((e) => [e.id || e.textContent, e.getBoundingClientRect()])
+        .filter(([, box]) => box.left < 0 || box.right > window.innerWidth)
+        .map(([name, box]) => `${name} ${box.left}..${box.right}`),
+    );
+    assertEqual(cut, [], `controls cut off at 360 px in ${tab}`);
+    const scrolls = await page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth);
+    assert(!scrolls, `the page scrolls sideways at 360 px in ${tab}`);
+  }
+  const listing = await page.$eval("#listing", (l) => ({
+    lines: l.textContent.split("\n").length - 1,
+    rows: Math.round(l.scrollHeight / parseFloat(getComputedStyle(l).lineHeight)),
+    sideways: l.scrollWidth > l.clientWidth,
+  }));
+  assertEqual(listing, { lines: listing.lines, rows: listing.lines, sideways: true }, "the listing unwrapped in its box");
+  await closePage(opened);
+});
+
 test("what is shown stays bounded: a long sentence cut with its count, a large picture on request", async (browser) => {
   const opened = await openPage(browser);
   const { page } = opened;
@@ -360,16 +491,43 @@ test("what is shown stays bounded: a long sentence cut with its count, a large p
   const cut = [0, 1, 2, 3].map(() => leaf.join(" ") + " ").join("") + "... (5000 Woerter)";
   assertEqual((await views(page)).sentences, Array(24).fill(cut), "the cut sentences");
 
+  // Too many edges for dot unasked, few enough for the quick layout.
   const chain = Array.from({ length: 400 }, (_, i) => `<k${i}> <k${i + 1}>`).join("\n");
   await openFile(page, fileFor("chain.txt", `<sentence> <k0>\n${chain}\n<k400> end\n`));
   await showTab(page, "bild");
-  await page.waitForSelector("#picture-large:not([hidden])");
-  const notice = await page.$eval("#picture-large-text", (p) => p.textContent);
-  assert(notice.startsWith("Das Bild hat 402 Kategorien"), notice);
-  assertEqual(await page.$("#picture svg"), null, "no picture before it is asked for");
-  await page.click("#picture-draw");
-  await page.waitForSelector("#picture svg", { timeout: 60_000 });
+  await page.waitForSelector("#picture svg");
   assertEqual(await page.$$eval("#picture svg g.node", (n) => n.length), 402, "nodes drawn");
+  const offer = await page.$eval("#picture-offer-text", (p) => p.textContent);
+  assert(offer.startsWith("Das Bild hat 402 Kategorien und 401 Kanten; es ist schnell gezeichnet"), offer);
+  await closePage(opened);
+});
+
+test("a dense picture is drawn only on request, and Abbrechen or an edit ends its drawing at once", async (browser) => {
+  const opened = await openPage(browser);
+  const { page } = opened;
+  // 100 categories using 20 others each: minutes for dot.
+  const uses = (i) => Array.from({ length: 20 }, (_, j) => `<c${(i * 7 + j * 13) % 100}>`).join(" ");
+  const dense = Array.from({ length: 100 }, (_, i) => `<c${i}> ${uses(i)}\n<c${i}> end`).join("\n");
+  await openFile(page, fileFor("dense.txt", `<sentence> <c0>\n${dense}\n`));
+  await showTab(page, "bild");
+  await page.waitForSelector("#picture-offer:not([hidden])");
+  const offer = await page.$eval("#picture-offer-text", (p) => p.textContent);
+  assert(/^Das Bild hat 101 Kategorien und \d+ Kanten\. So grosse/.test(offer), offer);
+  assertEqual(await page.$("#picture svg"), null, "no picture before it is asked for");
+  const status = () => page.$eval("#picture-status", (p) => p.textContent);
+  for (const stop of ["Abbrechen", "an edit"]) {
+    await page.click("#picture-draw");
+    await page.waitForSelector("#picture-cancel:not([hidden])");
+    assertEqual(await status(), "Das Bild wird gezeichnet (dot) ...", `drawing before ${stop}`);
+    const ended = opened.workersEnded();
+    if (stop === "Abbrechen") await page.click("#picture-cancel");
+    else await typeAtEnd(page, "<c0> more\n"); // which leaves the picture as it was
+    await page.waitForFunction(() => document.getElementById("picture-cancel").hidden);
+    await page.waitForFunction(() => !document.getElementById("picture-offer").hidden);
+    await until(() => opened.workersEnded() > ended, `the drawing's worker ends after ${stop}`);
+    assertEqual(await status(), "Das Zeichnen wurde abgebrochen.", `status after ${stop}`);
+    assertEqual(await page.$("#picture svg"), null, `no picture after ${stop}`);
+  }
   await closePage(opened);
 });
 
