@@ -16,6 +16,7 @@
 #include "diagnosis.h"
 #include "figures.h"
 #include "file_lines.h"
+#include "fit.h"
 #include "grammar.h"
 #include "messages.h"
 #include "names.h"
@@ -131,19 +132,29 @@ const std::string* marked_category(const Grammar& g) {
     return to_blame ? &found->first : nullptr;
 }
 
-// What keeps the shortest sentence from fitting its bounds: one line for each
-// bound that even the fewest words, characters or expansions exceed.
-std::vector<std::string> bounds_exceeded(const Grammar& g, const Category_graph& graph, Index start,
-                                         std::size_t words) {
-    std::vector<std::string> ret;
-    if (words > max_sentence_words)
-        ret.push_back(shortest_exceeds_line(Bound::words, words, max_sentence_words));
-    const std::size_t characters = least_costs(g, graph, Measure::characters)[start];
-    if (characters > max_sentence_characters)
-        ret.push_back(shortest_exceeds_line(Bound::characters, characters, max_sentence_characters));
-    const std::size_t expansions = least_costs(g, graph, Measure::expansions)[start];
-    if (expansions > max_expansions)
-        ret.push_back(shortest_exceeds_line(Bound::expansions, expansions, max_expansions));
+// What keeps the sentences from fitting the program's bounds: one line for each
+// bound that even the fewest words, characters or expansions exceed, or one for
+// the bounds that no sentence meets at once. None when some sentence fits them;
+// when none found does but none is ruled out, a line that says so goes with the
+// odds (`perhaps`).
+struct Exceeded {
+    std::vector<std::string> lines;
+    std::string perhaps;
+};
+
+Exceeded bounds_exceeded(const Grammar& g, const Category_graph& graph, Index start) {
+    const Fit fit = fit_of(g, graph, start, Bounds{});
+    Exceeded ret;
+    const std::vector<Limit> together = limits_of(fit.together, Bounds{});
+    if (fit.fitting == Fitting::perhaps_none) ret.perhaps = perhaps_none_line(together);
+    if (fit.fitting == Fitting::fits_none) ret.lines.push_back(fits_none_line(together));
+    if (fit.fitting != Fitting::exceeds_one) return ret;
+    for (const Bound_least& b : fit.bounds) {
+        const std::size_t least = b.least.cost[start];
+        if (least <= b.allowed) continue;
+        const double low = least == never_ends - 1 ? least_below(fit, graph, b)[start] : 0;
+        ret.lines.push_back(shortest_exceeds_line(b.bound, at_least_text(least, low), b.allowed));
+    }
     return ret;
 }
 
@@ -190,10 +201,10 @@ bool told_what_cannot_end(std::ostream& os, const Grammar& g, const Analysis& an
     }
     say(os, how_many_more_line(endless, most_lines));
     if (endless != 0 || analysis.start >= graph.names.defined) return endless != 0;
-    const std::vector<std::string> exceeded =
-        bounds_exceeded(g, graph, analysis.start, analysis.least[analysis.start]);
-    for (const std::string& line : exceeded) say(os, line);
-    return !exceeded.empty();
+    const Exceeded exceeded = bounds_exceeded(g, graph, analysis.start);
+    for (const std::string& line : exceeded.lines) say(os, line);
+    say(os, exceeded.perhaps);
+    return !exceeded.lines.empty();
 }
 
 Name_list recursive_categories_of(const Analysis& analysis, const std::vector<bool>& looked_at) {

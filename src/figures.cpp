@@ -229,6 +229,17 @@ std::string chance_text(const Analysis& analysis, Index c) {
            " %";
 }
 
+std::string least_text(std::size_t least, double low) {
+    if (least != never_ends - 1) return std::to_string(least);
+    constexpr double saturated = 0x1.fffffffffffffp63;  // below the 2^64 - 2 that counting stopped at
+    return "mehr als 10^" + std::to_string(power_below(std::max(low, saturated)));
+}
+
+std::string at_least_text(std::size_t least, double low) {
+    const std::string text = least_text(least, low);
+    return least != never_ends - 1 ? "mindestens " + text : text;
+}
+
 std::string count_text(const Count& count) {
     if (!count.huge) return std::to_string(count.exact);
     if (count.log10_low >= 1e18) return "mehr als 10^(10^18)";

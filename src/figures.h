@@ -22,6 +22,11 @@ std::string mean_text(const Analysis& analysis, Index c);
 // when positive, "ueber 99,9 %" when below 1, "100 %" and "0 %" when exactly so. An
 // exact fraction decides at the edge where it can, else more decimals do.
 std::string chance_text(const Analysis& analysis, Index c);
+// A least count: "4194304"; where counting saturated, "mehr als 10^K" from `low`,
+// a lower bound on it.
+std::string least_text(std::size_t least, double low);
+// The same for what every sentence takes at least: "mindestens 4194304", "mehr als 10^K".
+std::string at_least_text(std::size_t least, double low);
 // A number of sentences: "12"; "mehr als 10^K" past the exact counting.
 std::string count_text(const Count& count);
 // The chance that two sentences are one derivation, in percent with two significant

@@ -7,7 +7,9 @@
 #include <numeric>
 
 #include "culprits.h"
+#include "directed.h"
 #include "figures.h"
+#include "fit.h"
 #include "suggestions.h"
 
 namespace {
@@ -195,34 +197,13 @@ void odds_findings(Checked& c) {
         c.findings.push_back({line, Level::warnung, infinite_mean_finding()});
     } else {
         const Grammar& g = c.file.grammar;
-        c.findings.push_back(
-            {line, Level::hinweis,
-             summary_finding(g.size(), alternatives_count(g), analysis.least[s], mean_text(analysis, s))});
+        const std::size_t shortest = analysis.least[s];
+        const double low =
+            shortest == never_ends - 1 ? least_costs_below(analysis.graph, {}, Measure::words)[s] : 0;
+        c.findings.push_back({line, Level::hinweis,
+                              summary_finding(g.size(), alternatives_count(g), least_text(shortest, low),
+                                              mean_text(analysis, s))});
     }
-}
-
-// The least of one measure that alternative a, which is r, takes; never_ends
-// where it uses a category that never ends.
-std::size_t alternative_cost(const Category_graph& graph, Index a, const Rule& r, Measure measure,
-                             const std::vector<std::size_t>& least) {
-    std::size_t cost = measure == Measure::expansions ? 1 : 0;
-    for (const std::string& w : r)
-        if (!bracketed(w)) cost = saturating_add(cost, measure == Measure::words ? 1 : w.size());
-    for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
-        if (least[graph.uses[k]] == never_ends) return never_ends;
-        cost = saturating_add(cost, least[graph.uses[k]]);
-    }
-    return cost;
-}
-
-// The same for every alternative, numbered as in the graph.
-std::vector<std::size_t> alternative_costs(const Grammar& g, const Category_graph& graph, Measure measure) {
-    const std::vector<std::size_t> least = least_costs(g, graph, measure);
-    std::vector<std::size_t> costs;
-    for (const auto& [name, alternatives] : g)
-        for (const Rule& r : alternatives)
-            costs.push_back(alternative_cost(graph, index_of(costs.size()), r, measure, least));
-    return costs;
 }
 
 // For a grammar whose sentences end surely: how many different ones there can
@@ -236,49 +217,79 @@ void variety_findings(Checked& c) {
                           variety_finding(variety.infinite ? nullptr : &count, coincidence_text(variety))});
 }
 
-std::size_t allowed_by(const Bounds& bounds, Bound bound) {
-    return bound == Bound::words        ? bounds.words
-           : bound == Bound::characters ? bounds.characters
-                                        : bounds.expansions;
+// What alternative a takes at least of what `b` counts, its categories' least
+// included; never_ends where one of them never ends.
+std::size_t alternative_least(const Category_graph& graph, const Fit& fit, const Bound_least& b, Index a) {
+    std::size_t cost = b.measure == Measure::words        ? graph.plain_words[a]
+                       : b.measure == Measure::characters ? fit.characters[a]
+                                                          : 1;
+    for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
+        if (b.least.cost[graph.uses[k]] == never_ends) return never_ends;
+        cost = saturating_add(cost, b.least.cost[graph.uses[k]]);
+    }
+    return cost;
+}
+
+// The same as figures.h writes it; where it saturated, from lower bounds.
+std::string alternative_least_text(const Category_graph& graph, const Fit& fit, const Bound_least& b, Index a,
+                                   std::size_t least) {
+    if (least != never_ends - 1) return at_least_text(least, 0);
+    const std::vector<double> low = least_below(fit, graph, b);
+    double sum = 0;
+    for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k)
+        sum = std::max(sum, low[graph.uses[k]]);
+    return at_least_text(least, sum);
 }
 
 // The earliest alternative reached from <sentence> that needs more than is
 // allowed; a finding without a line where there is none.
-Finding first_alternative_past(const Checked& c, const std::vector<std::size_t>& costs, Bound bound) {
+Finding first_alternative_past(const Checked& c, const Fit& fit, const Bound_least& b) {
     const Category_graph& graph = c.analysis.graph;
-    const std::size_t allowed = allowed_by(c.bounds, bound);
-    Finding first{0, Level::warnung, {}};
+    long first_line = 0;
+    Index first = 0;
+    std::size_t least = 0;
     for (Index k = 0; k < graph.names.defined; ++k) {
         if (!c.analysis.reachable[k]) continue;
-        for (Index a = graph.first_alternative[k]; a != graph.first_alternative[k + 1]; ++a)
-            if (costs[a] > allowed && costs[a] != never_ends &&
-                (first.line == 0 || c.line_of[a] < first.line))
-                first = {c.line_of[a], Level::warnung, alternative_exceeds_finding(bound, costs[a], allowed)};
+        for (Index a = graph.first_alternative[k]; a != graph.first_alternative[k + 1]; ++a) {
+            if (first_line != 0 && c.line_of[a] >= first_line) continue;
+            const std::size_t cost = alternative_least(graph, fit, b, a);
+            if (cost <= b.allowed || cost == never_ends) continue;
+            first_line = c.line_of[a];
+            first = a;
+            least = cost;
+        }
     }
-    return first;
+    if (first_line == 0) return {0, Level::warnung, {}};
+    return {
+        first_line, Level::warnung,
+        alternative_exceeds_finding(b.bound, alternative_least_text(graph, fit, b, first, least), b.allowed)};
 }
 
-// A grammar none of whose sentences fits a bound of the program's is an error
-// at <sentence>; one alternative that cannot fit is a warning at its line.
+// A grammar none of whose sentences fits a bound of the program's, or all of
+// them at once, is an error at <sentence>; one alternative that cannot fit is a
+// warning at its line, and so is a grammar where no sentence was found that
+// fits all bounds at once, but none was ruled out.
 void bound_findings(Checked& c) {
     const Category_graph& graph = c.analysis.graph;
     const Index s = c.analysis.start;
-    if (s >= graph.names.defined || c.analysis.least[s] == never_ends) return;
-    const std::pair<Measure, Bound> kinds[] = {{Measure::words, Bound::words},
-                                               {Measure::characters, Bound::characters},
-                                               {Measure::expansions, Bound::expansions}};
-    for (const auto& [measure, bound] : kinds) {
-        const std::vector<std::size_t> costs = alternative_costs(c.file.grammar, graph, measure);
-        const auto first = costs.begin() + graph.first_alternative[s];
-        const std::size_t shortest = *std::min_element(first, costs.begin() + graph.first_alternative[s + 1]);
-        const std::size_t allowed = allowed_by(c.bounds, bound);
-        if (shortest > allowed) {
-            c.findings.push_back({c.line_of[graph.first_alternative[s]], Level::fehler,
-                                  shortest_exceeds_finding(bound, shortest, allowed)});
-        } else if (Finding past = first_alternative_past(c, costs, bound); past.line != 0) {
+    const Fit fit = fit_of(c.file.grammar, graph, s, c.bounds);
+    if (fit.fitting == Fitting::does_not_end) return;
+    const long line = c.line_of[graph.first_alternative[s]];
+    for (const Bound_least& b : fit.bounds) {
+        const std::size_t shortest = b.least.cost[s];
+        if (shortest > b.allowed) {
+            const double low = shortest == never_ends - 1 ? least_below(fit, graph, b)[s] : 0;
+            c.findings.push_back(
+                {line, Level::fehler,
+                 shortest_exceeds_finding(b.bound, at_least_text(shortest, low), b.allowed)});
+        } else if (Finding past = first_alternative_past(c, fit, b); past.line != 0) {
             c.findings.push_back(std::move(past));
         }
     }
+    if (fit.fitting == Fitting::fits_none)
+        c.findings.push_back({line, Level::fehler, fits_none_finding(limits_of(fit.together, c.bounds))});
+    if (fit.fitting == Fitting::perhaps_none)
+        c.findings.push_back({line, Level::warnung, perhaps_none_finding(limits_of(fit.together, c.bounds))});
 }
 
 // A line given twice takes two shares of the choice; that is meant, but worth a

@@ -154,9 +154,6 @@ std::string listed(const Name_list& names, std::string (*show)(std::string_view)
     return ret;
 }
 
-// A count in plain digits; one that reached the ceiling of the counting may be larger.
-std::string counted(std::size_t n) { return (n == never_ends - 1 ? "mindestens " : "") + std::to_string(n); }
-
 }  // namespace
 
 // The start category's name is fixed, so a near one is the misspelling.
@@ -197,20 +194,6 @@ std::string because_undefined(const std::string* cause, std::string (*show)(std:
 
 std::string cannot_end_line(const std::string& name, const std::string* cause) {
     return "Kategorie " + shown(name) + " kann nie enden" + because_undefined(cause, shown) + "\n";
-}
-
-std::string shortest_exceeds_line(Bound bound, std::size_t least, std::size_t allowed) {
-    const std::string tail = "; erlaubt sind " + std::to_string(allowed) + "\n";
-    switch (bound) {
-        case Bound::words:
-            return "Der kuerzeste Satz aus <sentence> hat " + counted(least) + " Woerter" + tail;
-        case Bound::characters:
-            return "Der kuerzeste Satz aus <sentence> hat " + counted(least) + " Zeichen in seinen Woertern" +
-                   tail;
-        case Bound::expansions:
-            break;
-    }
-    return "Jeder Satz aus <sentence> braucht " + counted(least) + " Ersetzungen von Kategorien" + tail;
 }
 
 std::string all_can_end_line() {
@@ -336,11 +319,11 @@ std::string infinite_mean_finding() {
     return "ein Satz endet mit Wahrscheinlichkeit 100 %, aber seine erwartete Laenge ist unendlich";
 }
 
-std::string summary_finding(std::size_t categories, std::size_t alternatives, std::size_t shortest,
+std::string summary_finding(std::size_t categories, std::size_t alternatives, const std::string& shortest,
                             const std::string& mean_words) {
     return counted(categories, "Kategorie", "Kategorien") + ", " +
-           counted(alternatives, "Alternative", "Alternativen") + "; der kuerzeste Satz hat " +
-           counted(shortest, "Wort", "Woerter") + ", im Mittel " + mean_words + " Woerter";
+           counted(alternatives, "Alternative", "Alternativen") + "; der kuerzeste Satz hat " + shortest +
+           (shortest == "1" ? " Wort" : " Woerter") + ", im Mittel " + mean_words + " Woerter";
 }
 
 std::string variety_finding(const std::string* count, const std::string& coincidence) {
@@ -352,25 +335,75 @@ std::string variety_finding(const std::string* count, const std::string& coincid
 
 namespace {
 
-// "mindestens N Woerter" and the like, with what is allowed.
-std::string at_least(Bound bound, std::size_t least, std::size_t allowed) {
-    const char* what = bound == Bound::words        ? " Woerter"
-                       : bound == Bound::characters ? " Zeichen in seinen Woertern"
-                                                    : " Ersetzungen von Kategorien";
-    return "mindestens " + std::to_string(least) + what + "; erlaubt sind " + std::to_string(allowed);
+const char* what_counts(Bound bound) {
+    switch (bound) {
+        case Bound::words:
+            return "Woerter";
+        case Bound::characters:
+            return "Zeichen in seinen Woertern";
+        case Bound::expansions:
+            break;
+    }
+    return "Ersetzungen von Kategorien";
+}
+
+// "hat mindestens 4194304 Woerter; erlaubt sind 4000000" and the like.
+std::string takes(Bound bound, const std::string& amount, std::size_t allowed) {
+    return (bound == Bound::expansions ? "braucht " : "hat ") + amount + " " + what_counts(bound) +
+           "; erlaubt sind " + std::to_string(allowed);
+}
+
+// "die Grenzen fuer Woerter (4000000) und Ersetzungen von Kategorien (20000000)"
+std::string the_bounds(const std::vector<Limit>& limits) {
+    std::string named;
+    for (std::size_t i = 0; i < limits.size(); ++i) {
+        const Bound bound = limits[i].bound;
+        named += i == 0 ? "" : i + 1 == limits.size() ? " und " : ", ";
+        named += bound == Bound::characters ? "Zeichen" : what_counts(bound);
+        named += " (" + std::to_string(limits[i].allowed) + ")";
+    }
+    return (limits.size() == 1 ? "die Grenze fuer " : "die Grenzen fuer ") + named;
+}
+
+// A finding's text as a line of the program's diagnosis, which begins with a capital.
+std::string as_line(std::string text) {
+    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z')
+        text.front() = static_cast<char>(text.front() - 'a' + 'A');
+    return text + "\n";
 }
 
 }  // namespace
 
-std::string shortest_exceeds_finding(Bound bound, std::size_t least, std::size_t allowed) {
-    return (bound == Bound::expansions ? "jeder Satz braucht " : "der kuerzeste Satz hat ") +
-           at_least(bound, least, allowed);
+std::string shortest_exceeds_finding(Bound bound, const std::string& least, std::size_t allowed) {
+    return "jeder Satz " + takes(bound, least, allowed);
 }
 
-std::string alternative_exceeds_finding(Bound bound, std::size_t least, std::size_t allowed) {
-    return (bound == Bound::expansions ? "ein Satz mit dieser Alternative braucht "
-                                       : "ein Satz mit dieser Alternative hat ") +
-           at_least(bound, least, allowed) + "; ein Lauf, der sie waehlt, bricht ab";
+std::string shortest_exceeds_line(Bound bound, const std::string& least, std::size_t allowed) {
+    return as_line(shortest_exceeds_finding(bound, least, allowed));
+}
+
+std::string alternative_exceeds_finding(Bound bound, const std::string& least, std::size_t allowed) {
+    return "ein Satz mit dieser Alternative " + takes(bound, least, allowed) +
+           "; ein Lauf, der sie waehlt, bricht ab";
+}
+
+std::string fits_none_finding(const std::vector<Limit>& limits) {
+    return "kein Satz haelt " + the_bounds(limits) + " zugleich ein";
+}
+
+std::string fits_none_line(const std::vector<Limit>& limits) { return as_line(fits_none_finding(limits)); }
+
+std::string perhaps_none_finding(const std::vector<Limit>& limits) {
+    return "keiner der sparsamsten Saetze haelt " + the_bounds(limits) +
+           " zugleich ein; vielleicht tut es kein Satz";
+}
+
+std::string perhaps_none_line(const std::vector<Limit>& limits) {
+    return as_line(perhaps_none_finding(limits));
+}
+
+std::string mean_exceeds_finding(Bound bound, const std::string& mean, std::size_t allowed) {
+    return "ein Satz " + takes(bound, "im Mittel " + mean, allowed);
 }
 
 std::string duplicate_finding(long first_line, const std::string& category, std::size_t more) {

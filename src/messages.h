@@ -43,7 +43,8 @@ std::string how_many_more_line(std::size_t count, std::size_t shown);  // empty 
 std::string mark_line(std::string_view name_after_mark);
 // `cause`, when given, is the undefined word that keeps the category from ending.
 std::string cannot_end_line(const std::string& name, const std::string* cause);
-std::string shortest_exceeds_line(Bound bound, std::size_t least, std::size_t allowed);
+// Each as the finding of the same name says it.
+std::string shortest_exceeds_line(Bound bound, const std::string& least, std::size_t allowed);
 std::string all_can_end_line();
 // `chance` as figures.h writes it.
 std::string ends_only_with_line(const std::string& chance, bool converged);
@@ -75,16 +76,30 @@ std::string unreachable_finding(const std::string& name, const std::string* used
 std::string cannot_end_finding(const std::string& name, const std::string* cause);
 std::string ends_only_with_finding(const std::string& chance, bool converged);
 std::string infinite_mean_finding();
-std::string summary_finding(std::size_t categories, std::size_t alternatives, std::size_t shortest,
+// `shortest` as figures.h writes a least count.
+std::string summary_finding(std::size_t categories, std::size_t alternatives, const std::string& shortest,
                             const std::string& mean_words);
 // How varied the sentences are: `count` as figures.h writes it, or none when
 // there are infinitely many, and the chance that two are one derivation.
 std::string variety_finding(const std::string* count, const std::string& coincidence);
+// Every sentence, or every one that takes this alternative, needs `least` (as
+// figures.h writes what every sentence takes at least) of what `bound` counts,
+// where `allowed` are allowed.
+std::string shortest_exceeds_finding(Bound bound, const std::string& least, std::size_t allowed);
+std::string alternative_exceeds_finding(Bound bound, const std::string& least, std::size_t allowed);
+// Each bound can be met alone, but no sentence meets these at once; or none of the
+// cheapest sentences found does, and perhaps none can.
+struct Limit {
+    Bound bound;
+    std::size_t allowed;
+};
+std::string fits_none_finding(const std::vector<Limit>& limits);
+std::string fits_none_line(const std::vector<Limit>& limits);
+std::string perhaps_none_finding(const std::vector<Limit>& limits);
+std::string perhaps_none_line(const std::vector<Limit>& limits);
+// A sentence takes on average more than `bound` allows; `mean` as figures.h writes it.
+std::string mean_exceeds_finding(Bound bound, const std::string& mean, std::size_t allowed);
 // `more` identical alternatives besides the one at this line.
-// Every sentence, or every one that takes this alternative, needs at least
-// `least` of what `bound` counts, where `allowed` are allowed.
-std::string shortest_exceeds_finding(Bound bound, std::size_t least, std::size_t allowed);
-std::string alternative_exceeds_finding(Bound bound, std::size_t least, std::size_t allowed);
 std::string duplicate_finding(long first_line, const std::string& category, std::size_t more);
 std::string more_findings(std::size_t count);
 

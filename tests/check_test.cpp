@@ -297,8 +297,8 @@ bool has_error_at_start(const std::vector<Finding>& findings, const std::string&
 }
 
 TEST_P(At_the_bounds, OnePastTheLimitIsAnErrorAndStopsEveryRun) {
-    const char* says = GetParam().bound == Bound::expansions ? "jeder Satz braucht mindestens"
-                                                             : "der kuerzeste Satz hat mindestens";
+    const char* says =
+        GetParam().bound == Bound::expansions ? "jeder Satz braucht mindestens" : "jeder Satz hat mindestens";
     EXPECT_FALSE(has_error_at_start(findings_of_text(GetParam().at_the_limit), says));
     EXPECT_TRUE(has_error_at_start(findings_of_text(GetParam().past_it), says));
     const Grammar at = grammar_of_text(GetParam().at_the_limit);
@@ -352,6 +352,79 @@ TEST(Checker_bounds, AnAlternativeThatCannotFitIsAWarningAtItsLine) {
                             [](const Finding& f) { return f.level == Level::fehler; }),
               0);
 }
+
+struct Fit_case {
+    const char* what;
+    std::string grammar;
+    std::vector<std::string> said;  // the Fehler and Warnungen, each with its line
+    std::string shortest;           // what the summary says of the fewest words, where given
+};
+
+void PrintTo(const Fit_case& c, std::ostream* os) { *os << c.what; }
+
+class Fitting_the_bounds : public ::testing::TestWithParam<Fit_case> {};
+
+TEST_P(Fitting_the_bounds, IsToldAsFarAsItIsKnown) {
+    std::vector<std::string> said;
+    std::string summary;
+    for (const Finding& f : findings_of_text(GetParam().grammar)) {
+        if (f.level != Level::hinweis) said.push_back(std::to_string(f.line) + ": " + f.text);
+        if (f.text.find("; der kuerzeste Satz hat ") != std::string::npos) summary = f.text;
+    }
+    EXPECT_EQ(said, GetParam().said);
+    if (!GetParam().shortest.empty()) {
+        EXPECT_NE(summary.find("der kuerzeste Satz hat " + GetParam().shortest + " Woerter"),
+                  std::string::npos)
+            << summary;
+    }
+}
+
+const std::string a_past =
+    "2: ein Satz mit dieser Alternative braucht mindestens 33554432 Ersetzungen von "
+    "Kategorien; erlaubt sind 20000000; ein Lauf, der sie waehlt, bricht ab";
+const std::string b_past =
+    "3: ein Satz mit dieser Alternative hat mindestens 6029312 Woerter; erlaubt sind "
+    "4000000; ein Lauf, der sie waehlt, bricht ab";
+
+// `levels` doublings down to one word: 2^levels words and characters, twice as
+// many expansions, less one.
+Fit_case doublings(const char* what, int levels, const std::string& words, const std::string& expansions) {
+    return {what,
+            "<sentence> <d0>\n" + doubling_lines("d", levels, " w"),
+            {"1: jeder Satz hat " + words + " Woerter; erlaubt sind 4000000",
+             "1: jeder Satz hat " + words + " Zeichen in seinen Woertern; erlaubt sind 128000000",
+             "1: jeder Satz braucht " + expansions + " Ersetzungen von Kategorien; erlaubt sind 20000000"},
+            words.compare(0, 11, "mindestens ") == 0 ? words.substr(11) : words};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Fitting_the_bounds,
+    ::testing::Values(
+        Fit_case{"each bound can be met, but not all at once",
+                 bounds_apart(),
+                 {"1: kein Satz haelt die Grenzen fuer Woerter (4000000) und Ersetzungen von Kategorien "
+                  "(20000000) zugleich ein"},
+                 "0"},
+        // <C> takes 1802240 words and 8388607 expansions: no single measure finds it.
+        Fit_case{"a sentence of neither the fewest words nor expansions fits",
+                 three_ways(doubling_lines("D", 14, repeat(" w", 110)), doubling_lines("E", 22, "")),
+                 {a_past, b_past},
+                 ""},
+        // <C> takes 3604480 words and 16777215 expansions, which fits; but no
+        // weighted sum finds it, nor rules it out.
+        Fit_case{
+            "no sentence found fits, and none is ruled out",
+            three_ways(doubling_lines("D", 15, repeat(" w", 110)), doubling_lines("E", 23, "")),
+            {"1: keiner der sparsamsten Saetze haelt die Grenzen fuer Woerter (4000000), Zeichen "
+             "(128000000) und Ersetzungen von Kategorien (20000000) zugleich ein; vielleicht tut es kein "
+             "Satz",
+             a_past, b_past},
+            ""},
+        doublings("63 doublings are counted exactly", 63, "mindestens 9223372036854775808", "mehr als 10^19"),
+        doublings("64 doublings pass the counting", 64, "mehr als 10^19", "mehr als 10^19"),
+        doublings("100 doublings", 100, "mehr als 10^30", "mehr als 10^30"),
+        doublings("1100 doublings", 1100, "mehr als 10^308", "mehr als 10^308")),
+    case_name);
 
 // Output that cannot be written is a failure, whatever was to be written.
 TEST_F(Checker, LostOutputEndsWithStatusTwo) {

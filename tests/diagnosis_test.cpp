@@ -154,38 +154,48 @@ INSTANTIATE_TEST_SUITE_P(
                        "Rekursive Kategorien: <r00>, <r01>, <r02>, <r03>, <r04>, <r05>, <r06>, "
                        "<r07>, <r08>, <r09>, und 1 weitere\n"},
         Diagnosis_case{"a shortest sentence of 2^40 words", doubling(40, "<a0> w\n"), "",
-                       "Der kuerzeste Satz aus <sentence> hat 1099511627776 Woerter; erlaubt sind 4000000\n"
-                       "Der kuerzeste Satz aus <sentence> hat 1099511627776 Zeichen in seinen Woertern; "
-                       "erlaubt sind 128000000\n"
-                       "Jeder Satz aus <sentence> braucht 2199023255552 Ersetzungen von Kategorien; erlaubt "
-                       "sind 20000000\n"},
+                       "Jeder Satz hat mindestens 1099511627776 Woerter; erlaubt sind 4000000\n"
+                       "Jeder Satz hat mindestens 1099511627776 Zeichen in seinen Woertern; erlaubt sind "
+                       "128000000\n"
+                       "Jeder Satz braucht mindestens 2199023255552 Ersetzungen von Kategorien; erlaubt sind "
+                       "20000000\n"},
         Diagnosis_case{"too many characters, though few words",
                        doubling(20, "<a0> " + std::string(200, 'c') + "\n"), "",
-                       "Der kuerzeste Satz aus <sentence> hat 209715200 Zeichen in seinen Woertern; erlaubt "
-                       "sind 128000000\n"},
+                       "Jeder Satz hat mindestens 209715200 Zeichen in seinen Woertern; erlaubt sind "
+                       "128000000\n"},
         Diagnosis_case{"the fewest characters need more words, and fit",
                        doubling(20, "<a0> " + std::string(200, 'c') + "\n<a0> a b c\n"), "",
                        all_can_end + "Rekursive Kategorien: keine\n"},
         Diagnosis_case{"no words, but too many expansions", doubling(25, "<a0>\n"), "",
-                       "Jeder Satz aus <sentence> braucht 67108864 Ersetzungen von Kategorien; erlaubt sind "
+                       "Jeder Satz braucht mindestens 67108864 Ersetzungen von Kategorien; erlaubt sind "
                        "20000000\n"},
-        Diagnosis_case{"counts past what 64 bits hold",
-                       [] {
-                           std::string text = "<sentence> <l0>\n<l100> w\n";
-                           for (int i = 0; i < 100; ++i) {
-                               const std::string next = "<l" + std::to_string(i + 1) + ">";
-                               text += "<l" + std::to_string(i) + "> " + next + " " + next + " " + next +
-                                       " " + next + "\n";
-                           }
-                           return text;
-                       }(),
-                       "",
-                       "Der kuerzeste Satz aus <sentence> hat mindestens 18446744073709551614 Woerter; "
-                       "erlaubt sind 4000000\n"
-                       "Der kuerzeste Satz aus <sentence> hat mindestens 18446744073709551614 Zeichen in "
-                       "seinen Woertern; erlaubt sind 128000000\n"
-                       "Jeder Satz aus <sentence> braucht mindestens 18446744073709551614 Ersetzungen von "
-                       "Kategorien; erlaubt sind 20000000\n"},
+        Diagnosis_case{
+            "counts past what 64 bits hold",
+            [] {
+                std::string text = "<sentence> <l0>\n<l100> w\n";
+                for (int i = 0; i < 100; ++i) {
+                    const std::string next = "<l" + std::to_string(i + 1) + ">";
+                    text +=
+                        "<l" + std::to_string(i) + "> " + next + " " + next + " " + next + " " + next + "\n";
+                }
+                return text;
+            }(),
+            "",
+            // 4^100 words, a third more expansions: past 10^60, short of 10^61
+            "Jeder Satz hat mehr als 10^60 Woerter; erlaubt sind 4000000\n"
+            "Jeder Satz hat mehr als 10^60 Zeichen in seinen Woertern; erlaubt sind 128000000\n"
+            "Jeder Satz braucht mehr als 10^60 Ersetzungen von Kategorien; erlaubt sind 20000000\n"},
+        Diagnosis_case{"each bound can be met, but not all at once", bounds_apart(), "",
+                       "Kein Satz haelt die Grenzen fuer Woerter (4000000) und Ersetzungen von Kategorien "
+                       "(20000000) zugleich ein\n"},
+        // <C> fits, but no sentence found does.
+        Diagnosis_case{
+            "no sentence found fits, and none is ruled out",
+            three_ways(doubling_lines("D", 15, repeat(" w", 110)), doubling_lines("E", 23, "")), "",
+            "Keiner der sparsamsten Saetze haelt die Grenzen fuer Woerter (4000000), Zeichen "
+            "(128000000) und Ersetzungen von Kategorien (20000000) zugleich ein; vielleicht tut es "
+            "kein Satz\n" +
+                all_can_end + "Rekursive Kategorien: keine\n"},
         Diagnosis_case{"a byte-order mark", bom + "<sentence> hallo\n<x> <fehlt>\n",
                        "Kategorie <fehlt> ist nicht definiert (benutzt in <x>)\n"
                        "Kategorie <sentence> ist nicht definiert (Startkategorie)\n"

@@ -160,10 +160,9 @@ TEST_F(Program, AShortestSentencePastTheBoundsIsNotBlamedOnChance) {
     EXPECT_EQ(r.out, listing);
     EXPECT_EQ(r.err,
               "sentence too long\n"
-              "Der kuerzeste Satz aus <sentence> hat 1099511627776 Woerter; erlaubt sind 4000000\n"
-              "Der kuerzeste Satz aus <sentence> hat 1099511627776 Zeichen in seinen Woertern; erlaubt sind "
-              "128000000\n"
-              "Jeder Satz aus <sentence> braucht 2199023255552 Ersetzungen von Kategorien; erlaubt sind "
+              "Jeder Satz hat mindestens 1099511627776 Woerter; erlaubt sind 4000000\n"
+              "Jeder Satz hat mindestens 1099511627776 Zeichen in seinen Woertern; erlaubt sind 128000000\n"
+              "Jeder Satz braucht mindestens 2199023255552 Ersetzungen von Kategorien; erlaubt sind "
               "20000000\n");
     EXPECT_EQ(r.status, 1);
 }

@@ -69,6 +69,34 @@ inline std::string tree_grammar_text(int levels) {
     return tree;
 }
 
+// The lines of `levels` doublings from <P0> down to <P`levels`>, whose one
+// alternative is `leaf` (its words after a blank each): <P0> makes 2^levels leaves.
+inline std::string doubling_lines(const std::string& p, int levels, const std::string& leaf) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = "<" + p + std::to_string(i + 1) + ">";
+        text += "<" + p + std::to_string(i) + "> " + next + " " + next + "\n";
+    }
+    return text + "<" + p + std::to_string(levels) + ">" + leaf + "\n";
+}
+
+// Three of <C>, each either 16777215 expansions and no words or 3932160 words:
+// each bound can be met alone, but no sentence meets those on words and
+// expansions at once.
+inline std::string bounds_apart() {
+    return "<sentence> <C> <C> <C>\n<C> <A0>\n<C> <B0>\n" + doubling_lines("A", 23, "") +
+           doubling_lines("B", 15, repeat(" w", 120));
+}
+
+// <sentence> <X>, and <X> takes one of <A0>: no words, 33554431 expansions, far
+// past their bound; <B0>: 6029312 words, past theirs, and few expansions; or <C>,
+// which takes the words of `d_lines` (for <D0>) and the expansions of `e_lines`
+// (for <E0>).
+inline std::string three_ways(const std::string& d_lines, const std::string& e_lines) {
+    return "<sentence> <X>\n<X> <A0>\n<X> <B0>\n<X> <C>\n<C> <D0> <E0>\n" + doubling_lines("A", 24, "") +
+           doubling_lines("B", 16, repeat(" w", 92)) + d_lines + e_lines;
+}
+
 // Sends std::cout and std::cerr into strings for the lifetime of the object.
 struct Captured_streams {
     std::ostringstream out, err;
