@@ -142,13 +142,11 @@ std::vector<const std::string*> used_near(const Checked& c) {
     const std::size_t told = std::min(unreachable.size(), most_of_a_kind);
     std::partial_sort(unreachable.begin(), unreachable.begin() + static_cast<std::ptrdiff_t>(told),
                       unreachable.end());
+    std::vector<const std::string*> names;
+    for (std::size_t i = 0; i < told; ++i) names.push_back(graph.names.names[unreachable[i].second]);
+    const std::vector<const std::string*> found = first_near_words(names, undefined);
     std::vector<const std::string*> near(graph.names.defined, nullptr);
-    for (std::size_t i = 0; i < told; ++i) {
-        const std::string& name = *graph.names.names[unreachable[i].second];
-        const auto word = std::find_if(undefined.begin(), undefined.end(),
-                                       [&](const std::string* w) { return near_enough(*w, name); });
-        if (word != undefined.end()) near[unreachable[i].second] = *word;
-    }
+    for (std::size_t i = 0; i < told; ++i) near[unreachable[i].second] = found[i];
     return near;
 }
 

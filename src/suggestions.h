@@ -19,6 +19,10 @@ bool near_enough(const std::string& word, const std::string& name);
 std::vector<const std::string*> nearest_names(const std::vector<const std::string*>& words,
                                               const std::vector<const std::string*>& names);
 
+// Per name, the first of `words` that it is near enough to (see near_enough), or null.
+std::vector<const std::string*> first_near_words(const std::vector<const std::string*>& names,
+                                                 const std::vector<const std::string*>& words);
+
 // Per word, the nearest bracketed category of the grammar.
 std::vector<const std::string*> nearest_categories(const Grammar& g,
                                                    const std::vector<const std::string*>& words);

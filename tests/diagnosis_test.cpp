@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "suggestions.h"
 #include "test_support.h"
 
 namespace {
@@ -318,5 +322,148 @@ INSTANTIATE_TEST_SUITE_P(
                       Nearest_case{"characters, not bytes", "<n\xc3\xb6un>", "<noun>"},
                       Nearest_case{"nothing near", "<completely_else>", ""}),
     case_name);
+
+}  // namespace
+
+namespace {
+
+// A name as its characters, each one UTF-8 sequence.
+using Spelling = std::vector<std::string>;
+
+std::string text_of(const Spelling& s) {
+    std::string text;
+    for (const std::string& c : s) text += c;
+    return text;
+}
+
+// The edits from a to b by the whole table: insertions, deletions, substitutions
+// and swaps of neighbours, each one.
+std::size_t plain_edits(const Spelling& a, const Spelling& b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min(
+                {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+bool plain_case_only(const std::string& a, const std::string& b) {
+    const auto lower = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    return lower(a) == lower(b);
+}
+
+// How near b is to the word a, or SIZE_MAX when not near enough: by the rule alone.
+std::size_t plain_nearness(const Spelling& a, const Spelling& b) {
+    if (a == b) return SIZE_MAX;
+    if (plain_case_only(text_of(a), text_of(b))) return 0;
+    const bool brackets = a.size() >= 2 && a.front() == "<" && a.back() == ">";
+    const std::size_t n = a.size() - (brackets ? 2 : 0);
+    const std::size_t allowed = n <= 1 ? 0 : std::max<std::size_t>(1, n / 3);
+    const std::size_t edits = plain_edits(a, b);
+    return edits <= allowed ? edits : SIZE_MAX;
+}
+
+// Names of 1 to 150 characters, ASCII letters of both cases and two-byte ones,
+// each a few random edits away from one of a few stems, with a fixed seed.
+std::vector<Spelling> generated_names() {
+    std::mt19937 draw(7);
+    const std::vector<std::string> alphabet = {"a", "b", "c", "A", "B", "\xc3\xb6", "\xc3\xa9", "_"};
+    const auto any = [&]() { return alphabet[std::uniform_int_distribution<std::size_t>(0, 7)(draw)]; };
+    std::vector<Spelling> names;
+    for (const std::size_t length : {1, 2, 4, 9, 30, 63, 64, 65, 100, 150}) {
+        Spelling stem;
+        for (std::size_t i = 0; i < length; ++i) stem.push_back(any());
+        for (int variant = 0; variant < 12; ++variant) {
+            Spelling s = stem;
+            const int edits = std::uniform_int_distribution<int>(0, static_cast<int>(length / 3) + 2)(draw);
+            for (int e = 0; e < edits && !s.empty(); ++e) {
+                const std::size_t at = std::uniform_int_distribution<std::size_t>(0, s.size() - 1)(draw);
+                switch (std::uniform_int_distribution<int>(0, 3)(draw)) {
+                    case 0:
+                        s[at] = any();
+                        break;
+                    case 1:
+                        s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), any());
+                        break;
+                    case 2:
+                        s.erase(s.begin() + static_cast<std::ptrdiff_t>(at));
+                        break;
+                    default:
+                        if (at + 1 < s.size()) std::swap(s[at], s[at + 1]);
+                }
+            }
+            if (variant % 3 != 0) {
+                s.insert(s.begin(), "<");
+                s.push_back(">");
+            }
+            names.push_back(s);
+        }
+    }
+    return names;
+}
+
+// By the rule alone: the nearest of all to spellings[i], first among equals, and
+// the first that spellings[i] is near enough to; none past the end.
+struct Expected {
+    std::size_t nearest;
+    std::size_t first_near;
+};
+
+Expected expected_for(const std::vector<Spelling>& spellings, std::size_t i) {
+    Expected e{spellings.size(), spellings.size()};
+    std::size_t best = SIZE_MAX;
+    for (std::size_t k = 0; k < spellings.size(); ++k) {
+        const std::size_t nearness = plain_nearness(spellings[i], spellings[k]);
+        if (nearness < best) best = nearness, e.nearest = k;
+        if (e.first_near == spellings.size() && plain_nearness(spellings[k], spellings[i]) != SIZE_MAX)
+            e.first_near = k;
+    }
+    return e;
+}
+
+// The search by index and filters gives what comparing every pair by the rule gives.
+TEST(NearNames, AgreeWithComparingEveryPair) {
+    const std::vector<Spelling> spellings = generated_names();
+    std::vector<std::string> texts;
+    std::vector<const std::string*> names;
+    texts.reserve(spellings.size());
+    names.reserve(spellings.size());
+    for (const Spelling& s : spellings) names.push_back(&texts.emplace_back(text_of(s)));
+    const std::vector<const std::string*> nearest = nearest_names(names, names);
+    const std::vector<const std::string*> first = first_near_words(names, names);
+    const auto at = [&](std::size_t k) { return k < names.size() ? names[k] : nullptr; };
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Expected e = expected_for(spellings, i);
+        EXPECT_EQ(nearest[i], at(e.nearest)) << texts[i];
+        EXPECT_EQ(first[i], at(e.first_near)) << texts[i];
+        EXPECT_EQ(near_enough(texts[i], *at(e.nearest == names.size() ? i : e.nearest)),
+                  nearest[i] != nullptr);
+        found += nearest[i] != nullptr ? 1 : 0;
+    }
+    EXPECT_GT(found, names.size() / 2);  // the set has near names to find, not only far ones
+    EXPECT_LT(found, names.size());
+}
+
+// 33 swaps of neighbours are as far as a name of 100 letters may be, wherever
+// they fall, the 22nd across the 64th letter; one more is too far.
+TEST(NearNames, CountEverySwapOnce) {
+    std::string stem;
+    for (std::size_t i = 0; i < 100; ++i) stem += static_cast<char>('a' + i % 3);
+    std::string swapped = stem;
+    for (std::size_t i = 0; i + 1 < stem.size(); i += 3) std::swap(swapped[i], swapped[i + 1]);
+    EXPECT_TRUE(near_enough("<" + stem + ">", "<" + swapped + ">"));
+    std::swap(swapped[98], swapped[99]);
+    EXPECT_FALSE(near_enough("<" + stem + ">", "<" + swapped + ">"));
+}
 
 }  // namespace
