@@ -377,7 +377,7 @@ function showCheck(result) {
 // bounds each is drawn without asking, in under 2 s (the playground's benchmark).
 const drawnUnasked = {
   dot: ({ nodes, edges }) => edges <= 100 && nodes + edges <= 400,
-  sfdp: ({ nodes, edges }) => nodes + edges <= 1500,
+  sfdp: ({ nodes, edges }) => nodes + edges <= 1200,
 };
 const layoutNames = { dot: "dot", sfdp: "schnelles Layout" };
 
