@@ -96,8 +96,8 @@ bool chosen_fits(const Category_graph& graph, const std::vector<std::size_t>& ch
 
 // Whole weights that make each bound count alike: a sentence at every bound
 // takes about `scale` of each. Any weights not below 0 prove something, so these
-// need not be exact.
-constexpr std::size_t scale = std::size_t{1} << 40U;
+// need not be exact, and a 32-bit size_t (the browser's) gets a smaller scale.
+constexpr std::size_t scale = std::size_t{1} << (sizeof(std::size_t) >= 8 ? 40U : 28U);
 
 std::size_t unit(std::size_t allowed) {
     return std::max<std::size_t>(1, scale / std::max<std::size_t>(1, allowed));
