@@ -40,7 +40,7 @@ Parsed parse(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (!options_ended && arg == "--") {
             options_ended = true;
-        } else if (!options_ended && arg == "--help") {
+        } else if (!options_ended && (arg == "--help" || arg == "-h")) {
             std::cout << check_usage << check_help;
             return {parsed.options, output_written() ? 0 : 2};
         } else if (!options_ended && arg == "--version") {

@@ -128,3 +128,16 @@ std::vector<Undefined_use> undefined_uses(const Category_graph& graph, const std
     });
     return uses;
 }
+
+bool ends_surely_but_for(const Grammar& g, const Category_graph& graph, Index start,
+                         const std::vector<Undefined_use>& undefined) {
+    const std::vector<bool> reached = reachable_from(graph, start);
+    Grammar ending;
+    auto category = g.begin();
+    for (Index k = 0; k < graph.names.defined; ++k, ++category)
+        if (reached[k]) ending.emplace_hint(ending.end(), *category);
+    for (const Undefined_use& use : undefined)
+        ending.emplace(*graph.names.names[use.word], Rule_collection(1));
+    const Analysis analysis = analyse(ending);
+    return analysis.odds.ends_surely[analysis.start];
+}

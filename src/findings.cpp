@@ -34,16 +34,29 @@ struct Checked {
     std::vector<long> line_of;             // per alternative
     std::vector<bool> considered;          // per category and undefined word
     std::vector<Undefined_use> undefined;  // the undefined words considered, by name
+    // The file was cut short before all its lines were read and the lines read
+    // use what they do not define: no word is called undefined, since it may
+    // stand in the lines ignored, and the cut is the one fault.
+    bool blame_the_cut = false;
     std::vector<Finding> findings;
 };
+
+bool start_defined(const Checked& c) { return c.analysis.start < c.analysis.graph.names.defined; }
+
+bool start_ends(const Checked& c) {
+    return start_defined(c) && c.analysis.least[c.analysis.start] != never_ends;
+}
 
 void reading_findings(Checked& c) {
     if (c.file.byte_order_mark) {
         const std::string& first_name = *c.analysis.graph.names.names[c.file.line_categories.front()];
         c.findings.push_back({1, Level::fehler, byte_order_mark_finding(first_name == byte_order_mark)});
     }
-    if (c.file.reading.end == Reading_end::line_too_long)
-        c.findings.push_back({c.file.reading.line_number, Level::warnung, line_too_long_finding()});
+    const long cut = c.file.reading.line_number;
+    if (c.blame_the_cut)
+        c.findings.push_back({cut, Level::fehler, cut_short_finding(!start_ends(c))});
+    else if (c.file.reading.end == Reading_end::line_too_long)
+        c.findings.push_back({cut, Level::warnung, line_too_long_finding()});
     std::size_t blank = 0;
     long first_blank = 0;
     // The empty name comes first in the grammar's order.
@@ -106,6 +119,7 @@ struct Undefined {
 };
 
 void undefined_findings(Checked& c) {
+    if (c.blame_the_cut) return;
     const Category_graph& graph = c.analysis.graph;
     const std::vector<long> first_use = first_use_lines(c);
     std::vector<Undefined> told;
@@ -166,9 +180,11 @@ void category_findings(Checked& c) {
             unbracketed.push_back({line, Level::warnung, unbracketed_finding(name)});
         } else if (has_start && !c.analysis.reachable[k]) {
             unreachable.push_back({line, Level::warnung, unreachable_finding(name, near[k])});
-        } else if (has_start && c.analysis.least[k] == never_ends) {
-            const std::string* cause = causes[k] == no_category ? nullptr : graph.names.names[causes[k]];
-            endless.push_back({line, Level::fehler, cannot_end_finding(name, cause)});
+        } else if (has_start && c.analysis.least[k] == never_ends && causes[k] == no_category) {
+            endless.push_back({line, Level::fehler, cannot_end_finding(name, nullptr)});
+        } else if (has_start && c.analysis.least[k] == never_ends && !c.blame_the_cut) {
+            // Told, but not as a fault of its own: the undefined word is that.
+            endless.push_back({line, Level::hinweis, cannot_end_finding(name, graph.names.names[causes[k]])});
         }
     }
     add_bounded(c, std::move(unbracketed));
@@ -182,15 +198,30 @@ std::size_t alternatives_count(const Grammar& g) {
     return count;
 }
 
+// The undefined words, when they alone keep a sentence from ending surely.
+Name_list undefined_to_blame(const Checked& c) {
+    Name_list blamed;
+    if (c.undefined.empty() ||
+        !ends_surely_but_for(c.file.grammar, c.analysis.graph, c.analysis.start, c.undefined))
+        return blamed;
+    blamed.count = c.undefined.size();
+    for (std::size_t k = 0; k < c.undefined.size() && k < most_names; ++k)
+        blamed.first.push_back(c.analysis.graph.names.names[c.undefined[k].word]);
+    return blamed;
+}
+
 void odds_findings(Checked& c) {
     const Analysis& analysis = c.analysis;
     const std::size_t s = analysis.start;
-    if (s >= analysis.graph.names.defined || analysis.least[s] == never_ends) return;
+    if (!start_ends(c)) return;
     const long line = c.line_of[analysis.graph.first_alternative[s]];
     const Odds& odds = analysis.odds;
     if (!odds.ends_surely[s]) {
-        c.findings.push_back(
-            {line, Level::fehler, ends_only_with_finding(chance_text(analysis, s), odds.converged)});
+        // Where undefined words alone are to blame, their findings are the fault.
+        const Name_list blamed = undefined_to_blame(c);
+        if (blamed.count != 0 && c.blame_the_cut) return;
+        c.findings.push_back({line, blamed.count == 0 ? Level::fehler : Level::hinweis,
+                              ends_only_with_finding(chance_text(analysis, s), odds.converged, blamed)});
     } else if (std::isinf(odds.mean_words[s])) {
         c.findings.push_back({line, Level::warnung, infinite_mean_finding()});
     } else {
@@ -336,8 +367,11 @@ std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analy
               lines_of_alternatives(file, analysis.graph.names),
               considered(analysis.graph, analysis.start),
               {},
+              false,
               {}};
     c.undefined = undefined_uses(analysis.graph, c.considered);
+    c.blame_the_cut =
+        file.reading.end == Reading_end::line_too_long && (!start_defined(c) || !c.undefined.empty());
     reading_findings(c);
     undefined_findings(c);
     category_findings(c);
@@ -366,12 +400,17 @@ Report report_of(std::string_view file_name, const std::vector<Finding>& finding
 
 namespace {
 
-// A name as a DOT string: escaped as messages escape it and for XML, since
-// dot writes labels into SVG as they are; then DOT's own quote and backslash.
+// A name as a DOT string that dot shows as the findings write it: escaped as
+// they escape it, then DOT's own quote and backslash, and `&` too, since dot
+// reads entities such as "&amp;" in every label.
 std::string dot_string(std::string_view name) {
     if (name.empty()) return '"' + std::string(empty_name_label) + '"';
     std::string s = "\"";
-    for (const char c : escaped_for_xml(name)) {
+    for (const char c : escaped(name)) {
+        if (c == '&') {
+            s += "&amp;";
+            continue;
+        }
         if (c == '"' || c == '\\') s += '\\';
         s += c;
     }

@@ -22,17 +22,6 @@ void append_hex(std::string& to, char c) {
     ((to += "\\x") += hex[byte >> 4U]) += hex[byte & 0xFU];
 }
 
-void append_escaped(std::string& to, char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-        append_hex(to, c);
-    } else if (c == '\\') {
-        to += "\\\\";
-    } else {
-        to += c;
-    }
-}
-
 // The length of the valid UTF-8 sequence that `s` begins with, or 0: no
 // overlong forms, no surrogates, nothing past U+10FFFF.
 std::size_t utf8_length(std::string_view s) {
@@ -56,29 +45,38 @@ std::size_t utf8_length(std::string_view s) {
     return length;
 }
 
+// The code point of a valid UTF-8 sequence.
+unsigned code_point(std::string_view character) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(character[i]); };
+    static constexpr unsigned lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    unsigned point = byte(0) & lead_bits[character.size()];
+    for (std::size_t i = 1; i < character.size(); ++i) point = point << 6U | (byte(i) & 0x3FU);
+    return point;
+}
+
+// Characters that steer the terminal, show nothing or turn the text around
+// them: controls, format characters and separators, and the two that XML text
+// cannot hold, so that a picture shows a name as the findings do.
+bool shown_as_bytes(unsigned point) {
+    const auto in = [point](unsigned low, unsigned high) { return point >= low && point <= high; };
+    return point < 0x20 || in(0x7F, 0x9F) || point == 0xAD || in(0x200B, 0x200F) || in(0x2028, 0x202E) ||
+           in(0x2060, 0x2064) || in(0x2066, 0x206F) || point == 0xFEFF || in(0xFFFE, 0xFFFF);
+}
+
 }  // namespace
 
 std::string escaped(std::string_view name) {
     std::string ret;
     ret.reserve(name.size());
-    for (const char c : name) append_escaped(ret, c);
-    return ret;
-}
-
-std::string escaped_for_xml(std::string_view name) {
-    std::string ret;
-    ret.reserve(name.size());
     while (!name.empty()) {
         const std::size_t length = utf8_length(name);
-        const std::string_view character = name.substr(0, length);
-        if (length == 0 || character == "\xEF\xBF\xBE" || character == "\xEF\xBF\xBF") {
-            for (const char c : name.substr(0, std::max<std::size_t>(length, 1))) append_hex(ret, c);
-        } else if (length == 1) {
-            append_escaped(ret, name.front());
+        const std::string_view character = name.substr(0, std::max<std::size_t>(length, 1));
+        if (length == 0 || shown_as_bytes(code_point(character))) {
+            for (const char c : character) append_hex(ret, c);
         } else {
-            ret += character;
+            ret += character == "\\" ? "\\\\" : character;
         }
-        name.remove_prefix(std::max<std::size_t>(length, 1));
+        name.remove_prefix(character.size());
     }
     return ret;
 }
@@ -223,10 +221,12 @@ const char* const check_help =
     "\n"
     "  --dot      schreibt statt der Befunde den Graphen der Kategorien im DOT-Format\n"
     "             von Graphviz\n"
-    "  --help     zeigt diese Hilfe\n"
+    "  -h, --help zeigt diese Hilfe\n"
     "  --version  zeigt die Version\n"
     "\n"
-    "Status: 0 ohne Fehler, 1 mit Fehlern, 2 wenn die Datei nicht gelesen werden kann.\n";
+    "Status: 0 ohne Fehler, 1 mit Fehlern (auch mit --dot), 2, wenn die Datei nicht\n"
+    "geoeffnet oder gelesen werden kann, der Aufruf falsch ist, die Ausgabe nicht\n"
+    "geschrieben werden kann oder der Speicher nicht reicht.\n";
 const char* const check_version = "grammar-check 1.0\n";
 
 std::string unknown_option(std::string_view option) {
@@ -285,6 +285,13 @@ std::string line_too_long_finding() {
            " Zeichen; sie und alle folgenden Zeilen werden ignoriert";
 }
 
+std::string cut_short_finding(bool no_sentence) {
+    return line_too_long_finding() +
+           (no_sentence ? "; die gelesenen Zeilen ergeben keinen Satz"
+                        : "; die gelesenen Zeilen ergeben nicht immer einen Satz") +
+           ", und was fehlt, steht vielleicht im ignorierten Teil";
+}
+
 std::string blank_lines_finding(std::size_t count) {
     return "Leerzeile" + (count == 1 ? std::string() : " (die erste von " + std::to_string(count) + ")") +
            ": Leerzeilen geben der Kategorie mit dem leeren Namen leere Alternativen; sie wird nie benutzt";
@@ -311,8 +318,13 @@ std::string cannot_end_finding(const std::string& name, const std::string* cause
     return "Kategorie " + escaped(name) + " kann nie enden" + because_undefined(cause, escaped);
 }
 
-std::string ends_only_with_finding(const std::string& chance, bool converged) {
-    return "ein Satz endet nur mit Wahrscheinlichkeit " + chance + (converged ? "" : " (Naeherung)");
+std::string ends_only_with_finding(const std::string& chance, bool converged, const Name_list& undefined) {
+    std::string text =
+        "ein Satz endet nur mit Wahrscheinlichkeit " + chance + (converged ? "" : " (Naeherung)");
+    if (undefined.count != 0)
+        text += ", weil " + listed(undefined, escaped) +
+                (undefined.count == 1 ? " nicht definiert ist" : " nicht definiert sind");
+    return text;
 }
 
 std::string infinite_mean_finding() {

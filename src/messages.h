@@ -12,12 +12,13 @@
 #include "file_lines.h"
 #include "grammar_errors.h"
 
-// A name or file name as messages show it: every byte 0x00-0x1F and 0x7F as \xHH
-// and a backslash as \\, so that no name can steer the terminal or pass for another.
+// A name or file name as messages, findings and pictures show it: every byte
+// that is not part of valid UTF-8, and every byte of a control, format or
+// separator character (C0, DEL, C1, U+00AD, U+200B-U+200F, U+2028-U+202E,
+// U+2060-U+2064, U+2066-U+206F, U+FEFF) and of U+FFFE and U+FFFF, as \xhh, and
+// a backslash as \\, so that no name can steer the terminal, hide, or pass for
+// another.
 std::string escaped(std::string_view name);
-// The same, and also every byte that is not part of valid UTF-8 and the
-// characters U+FFFE and U+FFFF, which XML text cannot hold: for pictures.
-std::string escaped_for_xml(std::string_view name);
 
 // Reading a file
 std::string open_error_reason(int error);
@@ -68,13 +69,18 @@ std::string findings_summary(std::size_t errors, std::size_t warnings);
 // `alone`: the mark is a word of its own.
 std::string byte_order_mark_finding(bool alone);
 std::string line_too_long_finding();
+// The same, when the lines read use what they do not define: what is missing may
+// stand in the lines ignored. `no_sentence`: they make no sentence at all.
+std::string cut_short_finding(bool no_sentence);
 std::string blank_lines_finding(std::size_t count);
 std::string undefined_finding(const std::string& word, const Name_list& users, const std::string* nearest);
 std::string unbracketed_finding(const std::string& name);
 // `used`, when given, is an undefined word so near the name that it may be meant.
 std::string unreachable_finding(const std::string& name, const std::string* used);
 std::string cannot_end_finding(const std::string& name, const std::string* cause);
-std::string ends_only_with_finding(const std::string& chance, bool converged);
+// `undefined`, when it names any, are the undefined words that alone keep a
+// sentence from ending surely.
+std::string ends_only_with_finding(const std::string& chance, bool converged, const Name_list& undefined);
 std::string infinite_mean_finding();
 // `shortest` as figures.h writes a least count.
 std::string summary_finding(std::size_t categories, std::size_t alternatives, const std::string& shortest,

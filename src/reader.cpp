@@ -136,7 +136,7 @@ Loaded_grammar load_grammar(const char* in_datei) {
     File_grammar read = read_grammar_file(file.in, false);
     file.in.close();
     std::cerr << reading_cut(in_datei, read.reading);
-    Loaded_grammar ret{std::move(read.grammar), read.reading.end != Reading_end::read_error};
+    Loaded_grammar ret{std::move(read.grammar), read.reading.end == Reading_end::end_of_file};
     write_listing(std::cout, ret.grammar);
     return ret;
 }

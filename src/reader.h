@@ -24,7 +24,8 @@ struct File_grammar {
 File_grammar read_grammar_file(std::istream& in, bool keep_line_categories);
 
 // What read_file found, with the file's own trouble: whether the grammar is all
-// the file holds (a read error cuts it short), and why the file did not open.
+// the file holds (an over-long line or a read error cuts it short), and why the
+// file did not open.
 struct Loaded_grammar {
     Grammar grammar;
     bool whole = true;

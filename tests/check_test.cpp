@@ -84,8 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         Check_case{"a typo", "<sentence> the <nuon>\n<sentence> a <noun>\n<noun> cat\n", "",
                    "grammatik.txt:1: Fehler: Kategorie <nuon> ist nicht definiert (benutzt in <sentence>); "
                    "gemeint ist vielleicht <noun>\n"
-                   "grammatik.txt:1: Fehler: ein Satz endet nur mit Wahrscheinlichkeit 50,0 %\n"
-                   "2 Fehler, 0 Warnungen\n",
+                   "grammatik.txt:1: Hinweis: ein Satz endet nur mit Wahrscheinlichkeit 50,0 %, weil "
+                   "<nuon> nicht definiert ist\n"
+                   "1 Fehler, 0 Warnungen\n",
                    "", 1},
         Check_case{"categories that never end",
                    "<sentence> <a>\n<sentence> done\n<a> x <b>\n<b> <a> y\n<u> <u>\n", "",
@@ -102,48 +103,50 @@ INSTANTIATE_TEST_SUITE_P(
             "<sentence> the <animal>\n<sentence> a <bird>\n<bird> owl\n<animall> cat\n<old> <gone>\n", "",
             "grammatik.txt:1: Fehler: Kategorie <animal> ist nicht definiert (benutzt in <sentence>); "
             "gemeint ist vielleicht <animall>\n"
-            "grammatik.txt:1: Fehler: ein Satz endet nur mit Wahrscheinlichkeit 50,0 %\n"
+            "grammatik.txt:1: Hinweis: ein Satz endet nur mit Wahrscheinlichkeit 50,0 %, weil <animal> "
+            "nicht definiert ist\n"
             "grammatik.txt:4: Warnung: Kategorie <animall> wird von <sentence> aus nie erreicht; gemeint "
             "ist vielleicht das benutzte <animal>\n"
             "grammatik.txt:5: Warnung: Kategorie <old> wird von <sentence> aus nie erreicht\n"
-            "2 Fehler, 2 Warnungen\n",
+            "1 Fehler, 2 Warnungen\n",
             "", 1},
         Check_case{
             "an endless category names the undefined word it waits on",
             "<sentence> <a>\n<a> x <b>\n<b> <c>\n<c> <missing> y\n", "",
-            "grammatik.txt:1: Fehler: Kategorie <sentence> kann nie enden, weil <missing> nicht definiert "
-            "ist\n"
-            "grammatik.txt:2: Fehler: Kategorie <a> kann nie enden, weil <missing> nicht definiert ist\n"
-            "grammatik.txt:3: Fehler: Kategorie <b> kann nie enden, weil <missing> nicht definiert ist\n"
+            "grammatik.txt:1: Hinweis: Kategorie <sentence> kann nie enden, weil <missing> nicht "
+            "definiert ist\n"
+            "grammatik.txt:2: Hinweis: Kategorie <a> kann nie enden, weil <missing> nicht definiert ist\n"
+            "grammatik.txt:3: Hinweis: Kategorie <b> kann nie enden, weil <missing> nicht definiert ist\n"
             "grammatik.txt:4: Fehler: Kategorie <missing> ist nicht definiert (benutzt in <c>)\n"
-            "grammatik.txt:4: Fehler: Kategorie <c> kann nie enden, weil <missing> nicht definiert ist\n"
-            "5 Fehler, 0 Warnungen\n",
+            "grammatik.txt:4: Hinweis: Kategorie <c> kann nie enden, weil <missing> nicht definiert ist\n"
+            "1 Fehler, 0 Warnungen\n",
             "", 1},
         // An undefined word is told at the first line that uses it, among the
         // categories reached.
         Check_case{"the line of a first use", "<sentence> a\n<b> <oops>\n<sentence> <c>\n<c> <oops>\n<c> d\n",
                    "",
-                   "grammatik.txt:1: Fehler: ein Satz endet nur mit Wahrscheinlichkeit 75,0 %\n"
+                   "grammatik.txt:1: Hinweis: ein Satz endet nur mit Wahrscheinlichkeit 75,0 %, weil "
+                   "<oops> nicht definiert ist\n"
                    "grammatik.txt:2: Warnung: Kategorie <b> wird von <sentence> aus nie erreicht\n"
                    "grammatik.txt:4: Fehler: Kategorie <oops> ist nicht definiert (benutzt in <c>)\n"
-                   "2 Fehler, 1 Warnung\n",
+                   "1 Fehler, 1 Warnung\n",
                    "", 1},
         // Two names whose 64-bit hashes are equal are still two names.
         Check_case{"names of one hash", "<sentence> <RcrvuN7Z5YK>\n<OG56Zl1esZL> x\n", "",
                    "grammatik.txt:1: Fehler: Kategorie <RcrvuN7Z5YK> ist nicht definiert (benutzt in "
                    "<sentence>)\n"
-                   "grammatik.txt:1: Fehler: Kategorie <sentence> kann nie enden, weil <RcrvuN7Z5YK> nicht "
+                   "grammatik.txt:1: Hinweis: Kategorie <sentence> kann nie enden, weil <RcrvuN7Z5YK> nicht "
                    "definiert ist\n"
                    "grammatik.txt:2: Warnung: Kategorie <OG56Zl1esZL> wird von <sentence> aus nie erreicht\n"
-                   "2 Fehler, 1 Warnung\n",
+                   "1 Fehler, 1 Warnung\n",
                    "", 1},
         Check_case{"control bytes in names", "<sentence> <\x1b[31mred>\n<a\\b\x7f> x\n", "",
                    "grammatik.txt:1: Fehler: Kategorie <\\x1b[31mred> ist nicht definiert (benutzt in "
                    "<sentence>)\n"
-                   "grammatik.txt:1: Fehler: Kategorie <sentence> kann nie enden, weil <\\x1b[31mred> nicht "
+                   "grammatik.txt:1: Hinweis: Kategorie <sentence> kann nie enden, weil <\\x1b[31mred> nicht "
                    "definiert ist\n"
                    "grammatik.txt:2: Warnung: Kategorie <a\\\\b\\x7f> wird von <sentence> aus nie erreicht\n"
-                   "2 Fehler, 1 Warnung\n",
+                   "1 Fehler, 1 Warnung\n",
                    "", 1},
         Check_case{"no start category", "<noun> cat\n<x> <Sentence>\n", "",
                    "grammatik.txt:1: Fehler: Startkategorie <sentence> ist nicht definiert\n"
@@ -179,15 +182,89 @@ INSTANTIATE_TEST_SUITE_P(
                    "Zeilen werden ignoriert\n"
                    "0 Fehler, 1 Warnung\n",
                    "", 0},
+        // What a cut file's lines use may stand in the lines ignored: the cut is the one fault.
+        Check_case{"a cut file", "<sentence> a <b>\n<b>" + std::string(300, 'x') + "\n<b> c\n", "",
+                   "grammatik.txt:2: Fehler: die Zeile ist laenger als 255 Zeichen; sie und alle folgenden "
+                   "Zeilen werden ignoriert; die gelesenen Zeilen ergeben keinen Satz, und was fehlt, steht "
+                   "vielleicht im ignorierten Teil\n"
+                   "1 Fehler, 0 Warnungen\n",
+                   "", 1},
+        Check_case{"a cut file whose sentences may end",
+                   "<sentence> a\n<sentence> <b>\n<x> <y>\n" + long_line + "<b> c\n", "",
+                   "grammatik.txt:3: Warnung: Kategorie <x> wird von <sentence> aus nie erreicht\n"
+                   "grammatik.txt:4: Fehler: die Zeile ist laenger als 255 Zeichen; sie und alle folgenden "
+                   "Zeilen werden ignoriert; die gelesenen Zeilen ergeben nicht immer einen Satz, und was "
+                   "fehlt, steht vielleicht im ignorierten Teil\n"
+                   "1 Fehler, 1 Warnung\n",
+                   "", 1},
+        // One typo is one Fehler, at the word misspelt; the odds it costs only say why.
+        Check_case{"a typo far from its definition",
+                   "<sentence> <np> sleeps\n<np> the <adjective> <noun>\n<np> the <noun>\n<noun> cat\n"
+                   "<noun> dog\n<noun> owl\n<adjectve> big\n<adjectve> small\n",
+                   "",
+                   "grammatik.txt:1: Hinweis: ein Satz endet nur mit Wahrscheinlichkeit 50,0 %, weil "
+                   "<adjective> nicht definiert ist\n"
+                   "grammatik.txt:2: Fehler: Kategorie <adjective> ist nicht definiert (benutzt in <np>); "
+                   "gemeint ist vielleicht <adjectve>\n"
+                   "grammatik.txt:7: Warnung: Kategorie <adjectve> wird von <sentence> aus nie erreicht; "
+                   "gemeint ist vielleicht das benutzte <adjective>\n"
+                   "1 Fehler, 1 Warnung\n",
+                   "", 1},
+        // Where the odds fall short by growth as well, they stay a fault of their own.
+        Check_case{"odds short by growth and by a missing word",
+                   "<sentence> <x>\n<x> a\n<x> <x> <x> <x> <x>\n<x> <oops>\n", "",
+                   "grammatik.txt:1: Fehler: ein Satz endet nur mit Wahrscheinlichkeit 33,8 %\n"
+                   "grammatik.txt:4: Fehler: Kategorie <oops> ist nicht definiert (benutzt in <x>)\n"
+                   "2 Fehler, 0 Warnungen\n",
+                   "", 1},
+        Check_case{"undefined words that alone keep sentences from ending",
+                   "<sentence> <a>\n<sentence> <b>\n<sentence> c\n<a> <x>\n<b> <y>\n", "",
+                   "grammatik.txt:1: Hinweis: ein Satz endet nur mit Wahrscheinlichkeit 33,3 %, weil <x>, "
+                   "<y> nicht definiert sind\n"
+                   "grammatik.txt:4: Fehler: Kategorie <x> ist nicht definiert (benutzt in <a>)\n"
+                   "grammatik.txt:4: Hinweis: Kategorie <a> kann nie enden, weil <x> nicht definiert ist\n"
+                   "grammatik.txt:5: Fehler: Kategorie <y> ist nicht definiert (benutzt in <b>)\n"
+                   "grammatik.txt:5: Hinweis: Kategorie <b> kann nie enden, weil <y> nicht definiert ist\n"
+                   "2 Fehler, 0 Warnungen\n",
+                   "", 1},
         Check_case{
             "a byte-order mark", "\xEF\xBB\xBF<sentence> a\n", "",
             "grammatik.txt:1: Fehler: die Datei beginnt mit einer UTF-8-Byte-Order-Mark; sie wird Teil "
             "des ersten Wortes der Zeile\n"
             "grammatik.txt:1: Fehler: Startkategorie <sentence> ist nicht definiert\n"
-            "grammatik.txt:1: Warnung: Kategorie \xEF\xBB\xBF<sentence> hat keine spitzen Klammern; die "
+            "grammatik.txt:1: Warnung: Kategorie \\xef\\xbb\\xbf<sentence> hat keine spitzen Klammern; die "
             "Erzeugung setzt sie nie ein\n"
             "2 Fehler, 1 Warnung\n",
             "", 1},
+        // The mark hides the first line's <sentence> only; the next line defines it.
+        Check_case{
+            "a byte-order mark hiding a category defined later",
+            "\xEF\xBB\xBF<sentence> a\n<sentence> b <c>\n<c> d\n", "",
+            "grammatik.txt:1: Fehler: die Datei beginnt mit einer UTF-8-Byte-Order-Mark; sie wird Teil "
+            "des ersten Wortes der Zeile\n"
+            "grammatik.txt:1: Warnung: Kategorie \\xef\\xbb\\xbf<sentence> hat keine spitzen Klammern; "
+            "die Erzeugung setzt sie nie ein\n"
+            "grammatik.txt:2: Hinweis: 3 Kategorien, 3 Alternativen; der kuerzeste Satz hat 2 Woerter, "
+            "im Mittel 2,0 Woerter\n"
+            "grammatik.txt:2: Hinweis: nur ein moeglicher Satz; zwei Saetze gleichen sich mit "
+            "Wahrscheinlichkeit von mindestens 100 %\n"
+            "1 Fehler, 1 Warnung\n",
+            "", 1},
+        // U+009B is a terminal's CSI, as a character and as a byte of its own.
+        Check_case{
+            "C1 controls in names",
+            "<sentence> <x\xc2\x9b"
+            "2J>\n<\x9b> x\n",
+            "",
+            "grammatik.txt:1: Fehler: Kategorie <x\\xc2\\x9b2J> ist nicht definiert (benutzt in "
+            "<sentence>)\n"
+            "grammatik.txt:1: Hinweis: Kategorie <sentence> kann nie enden, weil <x\\xc2\\x9b2J> nicht "
+            "definiert ist\n"
+            "grammatik.txt:2: Warnung: Kategorie <\\x9b> wird von <sentence> aus nie erreicht\n"
+            "1 Fehler, 1 Warnung\n",
+            "", 1},
+        Check_case{"C1 controls in a file name", "", "'n\xc2\x9b\x9b.txt'", "",
+                   "Fehler beim Oeffnen der Datei n\\xc2\\x9b\\x9b.txt\nDie Datei existiert nicht\n", 2},
         Check_case{"an empty file", "", "",
                    "grammatik.txt:1: Fehler: Startkategorie <sentence> ist nicht definiert\n"
                    "1 Fehler, 0 Warnungen\n",
@@ -221,7 +298,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "  n0 -> n3 [label=\"1\"];\n"
                    "  n2 -> n2 [label=\"3\"];\n"
                    "}\n",
-                   "", 1}),  // <oops> is a Fehler, drawn or not
+                   "", 1},  // <oops> is a Fehler, drawn or not
+        // Labels show names as the findings write them: dot would read the
+        // entities, and a terminal the CSI.
+        Check_case{"names in the picture",
+                   "<sentence> <a&amp;b> <&#x3c;script&#x3e;> <\\q\"> <\xef\xbb\xbfz> <\x9b>\n<a&amp;b> x\n",
+                   "--dot",
+                   "digraph grammar {\n"
+                   "  node [shape=box, fontname=\"Helvetica\"];\n"
+                   "  edge [fontname=\"Helvetica\", fontsize=10];\n"
+                   "  n0 [label=\"<a&amp;amp;b>\"];\n"
+                   "  n1 [label=\"<sentence>\", style=bold];\n"
+                   "  n2 [label=\"<&amp;#x3c;script&amp;#x3e;>\", style=dashed, color=red, fontcolor=red];\n"
+                   "  n3 [label=\"<\\\\\\\\q\\\">\", style=dashed, color=red, fontcolor=red];\n"
+                   "  n4 [label=\"<\\\\xef\\\\xbb\\\\xbfz>\", style=dashed, color=red, fontcolor=red];\n"
+                   "  n5 [label=\"<\\\\x9b>\", style=dashed, color=red, fontcolor=red];\n"
+                   "  n1 -> n0 [label=\"1\"];\n"
+                   "  n1 -> n2 [label=\"1\"];\n"
+                   "  n1 -> n3 [label=\"1\"];\n"
+                   "  n1 -> n4 [label=\"1\"];\n"
+                   "  n1 -> n5 [label=\"1\"];\n"
+                   "}\n",
+                   "", 1}),
     case_name);
 
 // A report stays bounded whatever the grammar: past 100 findings of a kind one
@@ -249,7 +347,7 @@ TEST_F(Checker, ReportsAtMostAHundredFindingsOfAKind) {
     EXPECT_NE(r.out.find("grammatik.txt:1102: Warnung: und 901 weitere Befunde dieser Art\n"),
               std::string::npos);
     EXPECT_EQ(count("\n"), 100 + 1 + 100 + 1 + 1 + 1U) << "and the endless <sentence> and the summary";
-    EXPECT_NE(r.out.find("\n1002 Fehler, 1001 Warnungen\n"), std::string::npos)
+    EXPECT_NE(r.out.find("\n1001 Fehler, 1001 Warnungen\n"), std::string::npos)
         << "what is untold counts too";
     EXPECT_EQ(r.status, 1);
 }
@@ -457,7 +555,12 @@ TEST_F(Checker, HelpTellsTheUsage) {
     const Outcome r = run("--help");
     EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "Aufruf: grammar-check [--dot] [DATEI]\n");
     EXPECT_NE(r.out.find("--dot"), std::string::npos);
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
+    const Outcome short_form = run("-h");
+    EXPECT_EQ(short_form.out, r.out);
+    EXPECT_EQ(short_form.err, "");
+    EXPECT_EQ(short_form.status, 0);
 }
 
 // Names with quotes, backslashes, control bytes, bytes that are not UTF-8 and
@@ -470,20 +573,22 @@ TEST_F(Checker, PictureRendersWithDot) {
     write_file(dir + "/odd.txt",
                "<sentence> <a\"b> <c\\d> <\x01\xff\xc3\xa4> <\xef\xbf\xbe> <\xed\xa0\x80> <\xc0\xaf> "
                "<\xf4\x90\x80\x80>\n"
-               "<a\"b> x\n\x7f\x1b[31m <\x0b>\n");
+               "<a\"b> x <a&amp;b>\n\x7f\x1b[31m <\x0b>\n");
     std::filesystem::copy_file(GRAMMAR_SOURCE_DIR "/grammatik.txt", dir + "/grammatik.txt");
     for (const char* file : {"odd.txt", "grammatik.txt"}) {
         Launch how = checker(std::string("--dot ") + file);
         how.stdout_to = "";
-        const std::string command = program_command(how) + " | dot -Tsvg > picture.svg 2> dot.err";
+        const std::string command = program_command(how) + " | dot -Tsvg > " + file + ".svg 2> dot.err";
         EXPECT_EQ(run_capped(dir, command).status, 0) << file;
         EXPECT_EQ(read_whole_file(dir + "/dot.err"), "") << file;
-        EXPECT_NE(read_whole_file(dir + "/picture.svg").find("<svg"), std::string::npos) << file;
+        EXPECT_NE(read_whole_file(dir + "/" + file + ".svg").find("<svg"), std::string::npos) << file;
         if (xmllint) {
-            EXPECT_EQ(run_capped(dir, "xmllint --noout picture.svg").status, 0) << file;
+            EXPECT_EQ(run_capped(dir, "xmllint --noout " + std::string(file) + ".svg").status, 0) << file;
         }
     }
-    EXPECT_NE(read_whole_file(dir + "/picture.svg").find("&lt;noun&#45;phrase&gt;"), std::string::npos);
+    EXPECT_NE(read_whole_file(dir + "/grammatik.txt.svg").find("&lt;noun&#45;phrase&gt;"), std::string::npos);
+    // dot reads the entity once: the picture shows <a&amp;b>, as the findings do.
+    EXPECT_NE(read_whole_file(dir + "/odd.txt.svg").find(">&lt;a&amp;amp;b&gt;<"), std::string::npos);
 }
 
 }  // namespace

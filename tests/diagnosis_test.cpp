@@ -209,11 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
         Diagnosis_case{"a byte-order mark that hid no category", bom + "hallo <b>\n<sentence> <c>\n",
                        "Kategorie <c> ist nicht definiert (benutzt in <sentence>)\n",
                        "Kategorie <sentence> kann nie enden, weil <c> nicht definiert ist\n"},
+        Diagnosis_case{"a byte-order mark hiding a category defined later",
+                       bom + "<sentence> hallo\n<sentence> <fehlt>\n",
+                       "Kategorie <fehlt> ist nicht definiert (benutzt in <sentence>)\n",
+                       "Kategorie <sentence> kann nie enden, weil <fehlt> nicht definiert ist\n"},
         Diagnosis_case{"a byte-order mark on its own", bom + " <sentence> hallo\n",
-                       "Kategorie <sentence> ist nicht definiert (Startkategorie, benutzt in " + bom +
-                           ")\n"
-                           "Die Datei beginnt mit einer Byte-Order-Mark (EF BB BF); sie wurde ein Wort fuer "
-                           "sich\n",
+                       "Kategorie <sentence> ist nicht definiert (Startkategorie, benutzt in "
+                       "\\xef\\xbb\\xbf)\n"
+                       "Die Datei beginnt mit einer Byte-Order-Mark (EF BB BF); sie wurde ein Wort fuer "
+                       "sich\n",
                        all_can_end + "Rekursive Kategorien: keine\n"},
         Diagnosis_case{"long names are cut between characters", "<sentence> <" + two_byte_letters(30) + ">\n",
                        "Kategorie <" + two_byte_letters(8) + "..." + two_byte_letters(8) +

@@ -181,28 +181,41 @@ TEST(Open_error_reason, IsGermanForTheCommonCausesElseTheCLibrarysText) {
     EXPECT_EQ(open_error_reason(ELOOP), std::strerror(ELOOP));
 }
 
-// What messages show of a name: no byte that steers a terminal, and no two
-// names shown alike.
-TEST(Escaped, ShowsControlBytesAndBackslashesSoThatNoNameCanPassForAnother) {
+// What messages, findings and pictures show of a name: no byte that steers a
+// terminal or hides, and no two names shown alike.
+TEST(Escaped, ShowsControlsInvisiblesAndStrayBytesSoThatNoNameCanPassForAnother) {
     const std::pair<std::string, std::string> cases[] = {
         {"<noun>", "<noun>"},
+        {"<\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80>", "<\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80>"},
         {"<\x1b[31mred>", "<\\x1b[31mred>"},
         {std::string("a\0b", 3), "a\\x00b"},
         {"\x1f\x7f\t\r", "\\x1f\\x7f\\x09\\x0d"},
         {"a\\x41", "a\\\\x41"},  // a backslash and x41 is not the byte 0x41
-        {"\xc3\xbc\x80\xff", "\xc3\xbc\x80\xff"},
-    };
-    for (const auto& [name, shown] : cases) EXPECT_EQ(escaped(name), shown) << shown;
-    // Pictures also show bytes that are not UTF-8, and what XML text cannot hold.
-    const std::pair<std::string, std::string> for_xml[] = {
-        {"<\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80>", "<\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80>"},
+        // C1 controls as characters and as stray bytes: U+009B is a terminal's CSI
+        {"<x\xc2\x9b"
+         "2J\xc2\x9bH>",
+         "<x\\xc2\\x9b2J\\xc2\\x9bH>"},
+        {"\xc2\x80\xc2\x9f\xc2\xa0", "\\xc2\\x80\\xc2\\x9f\xc2\xa0"},  // U+00A0 is seen
+        {"<\x9b"
+         "2J>",
+         "<\\x9b2J>"},
+        // invisible and direction characters, each at the ends of its range
+        {"\xef\xbb\xbf<sentence>", "\\xef\\xbb\\xbf<sentence>"},
+        {"\xc2\xad\xc2\xac\xc2\xae", "\\xc2\\xad\xc2\xac\xc2\xae"},
+        {"\xe2\x80\x8a\xe2\x80\x8b\xe2\x80\x8f\xe2\x80\x90",
+         "\xe2\x80\x8a\\xe2\\x80\\x8b\\xe2\\x80\\x8f\xe2\x80\x90"},
+        {"\xe2\x80\xa7\xe2\x80\xa8\xe2\x80\xae\xe2\x80\xaf",
+         "\xe2\x80\xa7\\xe2\\x80\\xa8\\xe2\\x80\\xae\xe2\x80\xaf"},
+        {"\xe2\x81\x9f\xe2\x81\xa0\xe2\x81\xa4\xe2\x81\xa5",
+         "\xe2\x81\x9f\\xe2\\x81\\xa0\\xe2\\x81\\xa4\xe2\x81\xa5"},
+        {"\xe2\x81\xa6\xe2\x81\xaf\xe2\x81\xb0", "\\xe2\\x81\\xa6\\xe2\\x81\\xaf\xe2\x81\xb0"},
+        // bytes that are not UTF-8, and what XML text cannot hold
         {"\xff\xc3", "\\xff\\xc3"},                             // a stray byte, a cut sequence
         {"\xc0\xaf\xed\xa0\x80", "\\xc0\\xaf\\xed\\xa0\\x80"},  // overlong, a surrogate
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},           // past U+10FFFF
         {"\xef\xbf\xbe\xef\xbf\xbf\xef\xbf\xbd", "\\xef\\xbf\\xbe\\xef\\xbf\\xbf\xef\xbf\xbd"},
-        {"a\\b\x1b", "a\\\\b\\x1b"},
     };
-    for (const auto& [name, shown] : for_xml) EXPECT_EQ(escaped_for_xml(name), shown) << shown;
+    for (const auto& [name, shown] : cases) EXPECT_EQ(escaped(name), shown) << shown;
     EXPECT_EQ(open_failure("a\nb", ENOENT),
               "Fehler beim Oeffnen der Datei a\\x0ab\nDie Datei existiert nicht\n");
 }

@@ -112,6 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "Zeile 3 der Datei grammatik.txt ist laenger als 255 Zeichen; sie und alle folgenden "
                  "Zeilen werden ignoriert\n",
                  0},
+        // What is missing may stand in the lines ignored.
+        Run_case{"a cut file", "<sentence> a <b>\n<b>" + std::string(300, 'x') + "\n<b> c\n",
+                 "<sentence>   <- a <b>  | \n",
+                 "Zeile 2 der Datei grammatik.txt ist laenger als 255 Zeichen; sie und alle folgenden "
+                 "Zeilen werden ignoriert\nempty rule\n",
+                 1},
         Run_case{"byte-order mark", "\xEF\xBB\xBF<sentence> hallo\n", "\xEF\xBB\xBF<sentence> <- hallo  | \n",
                  "empty rule\nKategorie <sentence> ist nicht definiert (Startkategorie)\n"
                  "Die Datei beginnt mit einer Byte-Order-Mark (EF BB BF); sie wurde Teil des ersten Wortes "
@@ -123,7 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
         Run_case{"control bytes in a name", "<sentence> a <\x1b[31mred\\x>\n",
                  "<sentence>   <- a <\x1b[31mred\\x>  | \n",
                  "empty rule\nKategorie <\\x1b[31mred\\\\x> ist nicht definiert (benutzt in <sentence>)\n",
-                 1}),
+                 1},
+        Run_case{"a C1 control in a name",
+                 "<sentence> a <\xc2\x9b"
+                 "2J>\n",
+                 "<sentence>   <- a <\xc2\x9b"
+                 "2J>  | \n",
+                 "empty rule\nKategorie <\\xc2\\x9b2J> ist nicht definiert (benutzt in <sentence>)\n", 1}),
     case_name);
 
 TEST_F(Program, FailureKeepsTheSentencesWrittenBeforeIt) {
