@@ -30,6 +30,16 @@ category <sentence>.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${GRAMMAR_PACKAGE_development})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+# The header and the archive need the development files of the C++ standard library
+# that built the archive: its headers, and the libstdc++ its objects call into.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  string(REGEX MATCH "^[0-9]+" GRAMMAR_GCC_MAJOR "${CMAKE_CXX_COMPILER_VERSION}")
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libstdc++-${GRAMMAR_GCC_MAJOR}-dev")
+else()
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libstdc++-dev")
+endif()
+# Each of the two ways in, the CMake package and the pkg-config module, wants its tool.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SUGGESTS "cmake, pkgconf | pkg-config")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "The static C++17 library behind the program grammar: the grammar readers, the
 listing, the sentence generator and the diagnosis of grammars that fail, with
 the header grammar.h, the CMake package grammar::grammar and the pkg-config
