@@ -131,6 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "grammatik.txt:4: Fehler: Kategorie <oops> ist nicht definiert (benutzt in <c>)\n"
                    "1 Fehler, 1 Warnung\n",
                    "", 1},
+        // <c> comes first in the grammar, <d> first in the file; <d> names <oops> twice.
+        Check_case{
+            "the first use among several categories",
+            "<sentence> <d> <c>\n<c> x\n<d> <oops> <oops>\n<c> <oops>\n", "",
+            "grammatik.txt:1: Hinweis: Kategorie <sentence> kann nie enden, weil <oops> nicht definiert "
+            "ist\n"
+            "grammatik.txt:3: Fehler: Kategorie <oops> ist nicht definiert (benutzt in <c>, <d>)\n"
+            "grammatik.txt:3: Hinweis: Kategorie <d> kann nie enden, weil <oops> nicht definiert ist\n"
+            "1 Fehler, 0 Warnungen\n",
+            "", 1},
         // Two names whose 64-bit hashes are equal are still two names.
         Check_case{"names of one hash", "<sentence> <RcrvuN7Z5YK>\n<OG56Zl1esZL> x\n", "",
                    "grammatik.txt:1: Fehler: Kategorie <RcrvuN7Z5YK> ist nicht definiert (benutzt in "
@@ -376,6 +386,7 @@ struct Limit_case {
     std::string at_the_limit;
     std::string past_it;
     Bound bound;
+    std::string diagnosis;  // what the program says after failing on past_it
 };
 
 void PrintTo(const Limit_case& c, std::ostream* os) { *os << c.what; }
@@ -394,12 +405,45 @@ bool has_error_at_start(const std::vector<Finding>& findings, const std::string&
     });
 }
 
+// Exactly a hundred findings of a kind are all told; one more is told as one.
+TEST(Checker_findings, AHundredOfAKindAreToldAndTheHundredAndFirstIsCounted) {
+    for (const std::size_t words : {100U, 101U}) {
+        std::string text;
+        for (std::size_t i = 0; i < words; ++i) text += "<sentence> <u" + std::to_string(100 + i) + ">\n";
+        const std::vector<Finding> findings = findings_of_text(text);
+        const auto told = std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
+            return f.text.find(" ist nicht definiert (benutzt in <sentence>)") != std::string::npos;
+        });
+        EXPECT_EQ(told, 100) << words;
+        const auto rest = std::find_if(findings.begin(), findings.end(), [](const Finding& f) {
+            return f.text.find("weitere") != std::string::npos;
+        });
+        if (words == 100) {
+            EXPECT_EQ(rest, findings.end()) << rest->text;
+        } else {
+            ASSERT_NE(rest, findings.end());
+            EXPECT_EQ(rest->line, 101);
+            EXPECT_EQ(rest->level, Level::fehler);
+            EXPECT_EQ(rest->text, "und 1 weiterer Befund dieser Art");
+        }
+        const std::string report = report_of("g", findings).text;
+        EXPECT_EQ(report.substr(report.rfind('\n', report.size() - 2) + 1),
+                  std::to_string(words) + " Fehler, 0 Warnungen\n")
+            << "the untold count too";
+    }
+}
+
 TEST_P(At_the_bounds, OnePastTheLimitIsAnErrorAndStopsEveryRun) {
     const char* says =
         GetParam().bound == Bound::expansions ? "jeder Satz braucht mindestens" : "jeder Satz hat mindestens";
     EXPECT_FALSE(has_error_at_start(findings_of_text(GetParam().at_the_limit), says));
     EXPECT_TRUE(has_error_at_start(findings_of_text(GetParam().past_it), says));
     const Grammar at = grammar_of_text(GetParam().at_the_limit);
+    std::ostringstream at_said, past_said;
+    explain_runaway(at_said, at);
+    explain_runaway(past_said, grammar_of_text(GetParam().past_it));
+    EXPECT_EQ(at_said.str().find("erlaubt sind"), std::string::npos) << at_said.str();
+    EXPECT_NE(past_said.str().find(GetParam().diagnosis), std::string::npos) << past_said.str();
     std::srand(1);
     EXPECT_NO_THROW(gen_sentence(at));
     try {
@@ -423,13 +467,18 @@ const std::string expansions_start =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, At_the_bounds,
-    ::testing::Values(Limit_case{"words", "<sentence>" + times(50, "<b>") + "\n" + words_grammar,
-                                 "<sentence>" + times(50, "<b>") + " x\n" + words_grammar, Bound::words},
-                      Limit_case{"characters", "<sentence>" + times(40, "<b>") + "\n" + characters_grammar,
-                                 "<sentence>" + times(40, "<b>") + " x\n" + characters_grammar,
-                                 Bound::characters},
-                      Limit_case{"expansions", expansions_start + "\n" + expansions_grammar,
-                                 expansions_start + " <e>\n" + expansions_grammar, Bound::expansions}),
+    ::testing::Values(
+        Limit_case{"words", "<sentence>" + times(50, "<b>") + "\n" + words_grammar,
+                   "<sentence>" + times(50, "<b>") + " x\n" + words_grammar, Bound::words,
+                   "Jeder Satz hat mindestens 4000001 Woerter; erlaubt sind 4000000\n"},
+        Limit_case{
+            "characters", "<sentence>" + times(40, "<b>") + "\n" + characters_grammar,
+            "<sentence>" + times(40, "<b>") + " x\n" + characters_grammar, Bound::characters,
+            "Jeder Satz hat mindestens 128000001 Zeichen in seinen Woertern; erlaubt sind 128000000\n"},
+        Limit_case{
+            "expansions", expansions_start + "\n" + expansions_grammar,
+            expansions_start + " <e>\n" + expansions_grammar, Bound::expansions,
+            "Jeder Satz braucht mindestens 20000001 Ersetzungen von Kategorien; erlaubt sind 20000000\n"}),
     case_name);
 
 // Where only some choices cannot fit, the first of them is a warning, and runs

@@ -82,6 +82,16 @@ std::string two_byte_letters(int count) {
     return letters;
 }
 
+// <sentence> using only `name`, which no category defines, shown as `shown`.
+Diagnosis_case undefined_in_start(const char* what, const std::string& name, const std::string& shown) {
+    return {what, "<sentence> " + name + "\n",
+            "Kategorie " + shown + " ist nicht definiert (benutzt in <sentence>)\n",
+            "Kategorie <sentence> kann nie enden, weil " + shown + " nicht definiert ist\n"};
+}
+
+const std::string forty_bytes = "<abcdefghijklmnopqrstuvwxyzABCDEFGHIJKL>";
+const std::string forty_one_bytes = "<abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLM>";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Diagnosis,
     ::testing::Values(
@@ -219,6 +229,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "Die Datei beginnt mit einer Byte-Order-Mark (EF BB BF); sie wurde ein Wort fuer "
                        "sich\n",
                        all_can_end + "Rekursive Kategorien: keine\n"},
+        undefined_in_start("a name of 40 bytes is shown whole", forty_bytes, forty_bytes),
+        undefined_in_start("one of 41 is cut", forty_one_bytes, "<abcdefghijklmnopq...wxyzABCDEFGHIJKLM>"),
+        // <c> comes first in the grammar, <d> first in the file; <d> names <oops> twice.
+        Diagnosis_case{"an undefined word of several categories, twice in one",
+                       "<sentence> <d> <c>\n<c> x\n<d> <oops> <oops>\n<c> <oops>\n",
+                       "Kategorie <oops> ist nicht definiert (benutzt in <c>, <d>)\n",
+                       "Kategorie <d> kann nie enden, weil <oops> nicht definiert ist\n"
+                       "Kategorie <sentence> kann nie enden, weil <oops> nicht definiert ist\n"},
         Diagnosis_case{"long names are cut between characters", "<sentence> <" + two_byte_letters(30) + ">\n",
                        "Kategorie <" + two_byte_letters(8) + "..." + two_byte_letters(8) +
                            "> ist nicht definiert (benutzt in <sentence>)\n",
@@ -326,6 +344,51 @@ INSTANTIATE_TEST_SUITE_P(
                       Nearest_case{"characters, not bytes", "<n\xc3\xb6un>", "<noun>"},
                       Nearest_case{"nothing near", "<completely_else>", ""}),
     case_name);
+
+// Every bracketed word no category defines, reached or not, with its users in
+// the grammar's order, each once; the start when it is missing.
+TEST(Undefined_categories, NamesEachUserOnceInTheGrammarsOrder) {
+    using Users = std::map<std::string, std::vector<std::string>>;
+    const struct {
+        const char* what;
+        std::string grammar;
+        Users undefined;
+    } cases[] = {
+        {"several users, one of them plain",
+         "<sentence> <b> <oops>\n<a> <oops> x <oops>\n<a> <oops>\n<b> <gone> <a>\nplain <oops> <nix\n"
+         "<z> <b>\n",
+         {{"<gone>", {"<b>"}}, {"<oops>", {"<a>", "<sentence>", "plain"}}}},
+        {"the start used but missing",
+         "<z> <sentence>\n<y> <sentence> <sentence>\n",
+         {{"<sentence>", {"<y>", "<z>"}}}},
+        {"the start missing and unused", "<a> b\n", {{"<sentence>", {}}}},
+        {"nothing undefined", "<sentence> <a> a>\n<a> <\n", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(undefined_categories(grammar_of_text(c.grammar)), c.undefined) << c.what;
+}
+
+// Case alone makes names near however many letters differ, but only letters:
+// the bytes just beside A-Z and a-z are not letters. An edit allowance counts
+// characters, so a letter of two bytes is still one.
+TEST(Near_enough, CaseAtTheEndsOfTheAlphabetAndCharactersNotBytes) {
+    const struct {
+        const char* word;
+        const char* name;
+        bool near;
+    } cases[] = {
+        {"<AAAAAA>", "<aaaaaa>", true},
+        {"<ZZZZZZ>", "<zzzzzz>", true},
+        {"<aZaZaZ>", "<AzAzAz>", true},
+        {"<@@@@@@>", "<``````>", false},
+        {"<[[[[[[>", "<{{{{{{>", false},
+        {"<\xc3\xa4>", "<\xc3\xb6>", false},                          // one character: no edit allowed
+        {"<\xc3\xa4\xc3\xb6\xc3\xbc>", "<\xc3\xa4\xc3\xb6x>", true},  // one edit of three
+        // Six characters allow two edits, not the four that twelve bytes would.
+        {"<\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4>", "<\xc3\xa4\xc3\xa4\xc3\xa4xyz>", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(near_enough(c.word, c.name), c.near) << c.word << " " << c.name;
+}
 
 }  // namespace
 

@@ -279,6 +279,26 @@ INSTANTIATE_TEST_SUITE_P(
                                   10}),
     case_name);
 
+// Each sentence is larger than the C library's buffer, so writing it fails at
+// once; a run that went on would come to the next sentence's <oops> and say so.
+TEST_F(Program, NoSentenceIsMadeOnceOutputHasFailed) {
+    const auto [g, listing] =
+        ship("<sentence>" + repeat(" <b>", 20) + "\n<sentence> <oops>\n<b> " + std::string(240, 'b') + "\n");
+    Launch how;
+    how.shell = file_limit;
+    bool fails = false;
+    std::string sentences;
+    const std::size_t one_sentence = 1 + 20 * 241;
+    do sentences = model_sentences(g, ++how.second, fails);
+    while (!fails || sentences.size() != one_sentence);
+    ASSERT_GT(one_sentence, 4096U);
+    const Outcome r = run_program(dir, how);
+    EXPECT_EQ(r.err, "Fehler beim Schreiben der Ausgabe\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_LT(r.out.size(), listing.size() + one_sentence);
+    EXPECT_EQ(r.out, (listing + sentences).substr(0, r.out.size()));
+}
+
 std::string on_terminal(std::string text) {
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
         text.replace(at, 1, "\r\n");
