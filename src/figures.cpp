@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "directed.h"
+#include "exact_walk.h"
 #include "ratio.h"
+#include "whole.h"
 
 std::string german(double value) {
     char text[32];
@@ -26,20 +28,31 @@ std::string percent_below_one(double probability) {
 
 namespace {
 
-constexpr std::size_t most_exact_categories = 10'000;
+// Past this many members a component's means are not eliminated exactly: the work
+// grows with the cube of them, about 50 ms at 100 members of random uses.
+constexpr std::size_t most_exact_members = 100;
 
-// k / 10^decimals with a decimal comma: 47, 1 is "4,7"; 12, 3 is "0,012".
-std::string with_decimals(std::uint64_t k, int decimals) {
-    std::string digits = std::to_string(k);
+// digits / 10^decimals with a decimal comma: "47", 1 is "4,7"; "12", 3 is "0,012".
+std::string with_decimals(std::string digits, int decimals) {
     if (decimals == 0) return digits;
     const auto places = static_cast<std::size_t>(decimals);
     if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
     return digits.insert(digits.size() - places, ",");
 }
 
+std::string with_decimals(std::uint64_t k, int decimals) {
+    return with_decimals(std::to_string(k), decimals);
+}
+
 double power_of_ten(int k) {
     double p = 1;
     while (k-- > 0) p *= 10;  // exact up to 10^22, as far as it is used
+    return p;
+}
+
+Whole whole_power_of_ten(int k) {
+    Whole p = whole(1);
+    while (k-- > 0) p = p * whole(10);
     return p;
 }
 
@@ -55,68 +68,138 @@ std::optional<std::uint64_t> rounded(double low, double high, int decimals) {
     return static_cast<std::uint64_t>(k);
 }
 
-// num / den times 10^decimals, rounded half up: floor((2 num 10^d + den) / (2 den)).
-std::optional<std::uint64_t> rounded(Ratio r, int decimals) {
-    const auto scaled = times(r.num, 2 * static_cast<std::uint64_t>(power_of_ten(decimals)));
-    const auto twice = times(r.den, 2);
-    if (!scaled || !twice) return std::nullopt;
-    const auto sum = plus(*scaled, r.den);
-    if (!sum) return std::nullopt;
-    return *sum / *twice;
+// r times 10^decimals, rounded half up: floor((2 num 10^d + den) / (2 den)).
+Whole rounded(const Ratio& r, int decimals) {
+    return divide(r.num * whole_power_of_ten(decimals) * whole(2) + r.den, r.den * whole(2)).quotient;
 }
 
-// Category c's mean as a fraction, when no category it reaches shares a cycle
-// with another and they are few: then each mean is its alternatives' words
-// over its alternatives less its uses of itself.
-std::optional<Ratio> exact_mean(const Analysis& analysis, Index c) {
+// x 10^decimals rounded down, for 0 <= x below 2^53 / 10^decimals.
+std::uint64_t floored(double x, int decimals) {
+    return static_cast<std::uint64_t>(std::floor(times_below(x, power_of_ten(decimals))));
+}
+
+// The sum of category c's words outside its component: its plain words and the
+// means of the categories it uses there.
+std::optional<Ratio> words_outside(const Analysis& analysis, Index c,
+                                   const std::vector<std::optional<Ratio>>& mean) {
     const Category_graph& graph = analysis.graph;
-    const std::vector<bool> reached = reachable_from(graph, c);
-    if (static_cast<std::size_t>(std::count(reached.begin(), reached.end(), true)) > most_exact_categories)
-        return std::nullopt;
-    std::vector<std::optional<Ratio>> mean(size_of(graph));
-    const Components& components = analysis.components;
-    for (Index k = 0; k + 1 < components.first_member.size(); ++k) {
-        const Index first = components.members[components.first_member[k]];
-        if (!reached[first]) continue;
-        if (components.first_member[k + 1] - components.first_member[k] != 1) return std::nullopt;
-        std::optional<Ratio> words = Ratio{};
+    std::optional<Ratio> words = Ratio{};
+    for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a)
+        words = words + Ratio{whole(graph.plain_words[a]), whole(1)};
+    for (Index u = begin_of_uses(graph, c); u != end_of_uses(graph, c) && words; ++u) {
+        const Index w = graph.uses[u];
+        if (analysis.components.of[w] == analysis.components.of[c]) continue;
+        words = mean[w] ? words + *mean[w] : std::nullopt;
+    }
+    return words;
+}
+
+// Member i's row of n_i x_i - the uses within = words outside, its coefficients'
+// signs left out (only the diagonal is positive) and its right side scaled to
+// whole numbers by `common`: the last column.
+using Rows = std::vector<std::vector<Whole>>;
+
+std::optional<Rows> mean_rows_of(const Analysis& analysis, const Index* begin, const Index* end,
+                                 const std::vector<std::optional<Ratio>>& mean, Whole& common) {
+    const Category_graph& graph = analysis.graph;
+    const auto n = static_cast<std::size_t>(end - begin);
+    Rows rows(n, std::vector<Whole>(n + 1));
+    std::vector<Ratio> words;
+    for (const Index* c = begin; c != end; ++c) {
+        std::optional<Ratio> w = words_outside(analysis, *c, mean);
+        if (!w) return std::nullopt;
+        common = divide(common, gcd(common, w->den)).quotient * w->den;
+        words.push_back(std::move(*w));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
         std::uint64_t own = 0;
-        for (Index u = begin_of_uses(graph, first); u != end_of_uses(graph, first); ++u) {
-            const Index w = graph.uses[u];
-            if (w == first) {
+        for (Index u = begin_of_uses(graph, begin[i]); u != end_of_uses(graph, begin[i]); ++u) {
+            const Index* j = std::find(begin, end, graph.uses[u]);
+            if (j == begin + i) {
                 ++own;
-            } else {
-                words = mean[w] ? words + *mean[w] : std::nullopt;
+            } else if (j != end) {
+                rows[i][static_cast<std::size_t>(j - begin)] =
+                    rows[i][static_cast<std::size_t>(j - begin)] + whole(1);
             }
         }
-        for (Index a = graph.first_alternative[first]; a != graph.first_alternative[first + 1]; ++a)
-            words = words + Ratio{graph.plain_words[a], 1};
-        const std::uint64_t n = graph.first_alternative[first + 1] - graph.first_alternative[first];
-        if (!words || own >= n) return std::nullopt;
-        const auto den = times(words->den, n - own);
-        mean[first] = den ? ratio(words->num, *den) : std::nullopt;
-        if (!mean[first]) return std::nullopt;
+        const std::uint64_t alternatives =
+            graph.first_alternative[begin[i] + 1] - graph.first_alternative[begin[i]];
+        if (own >= alternatives) return std::nullopt;
+        rows[i][i] = whole(alternatives - own);
+        rows[i][n] = words[i].num * divide(common, words[i].den).quotient;
     }
-    return mean[c];
+    return rows;
 }
 
-// The chances of ending of the categories one of them reaches, as fractions.
-struct Exact_chances {
-    const Analysis& analysis;
-    std::vector<std::optional<Ratio>> chance;
-};
+// Fraction-free Gauss-Jordan elimination, each step divided by the pivot before
+// it, which leaves every entry a whole number. The means' matrix is an M-matrix:
+// its diagonal stays positive and the rest keeps its sign, so only the diagonal
+// ever takes a difference.
+bool eliminate(Rows& rows) {
+    const std::size_t n = rows.size();
+    Whole previous = whole(1);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Whole pivot = rows[k][k];
+        if (is_zero(pivot)) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i == k) continue;
+            const Whole factor = rows[i][k];
+            for (std::size_t j = 0; j <= n; ++j) {
+                if (j == k) continue;
+                Whole t = pivot * rows[i][j];
+                const Whole cross = factor * rows[k][j];
+                if (j != i) {
+                    t = t + cross;
+                } else if (cross < t) {
+                    t = t - cross;
+                } else {
+                    return false;
+                }
+                rows[i][j] = divide(t, previous).quotient;
+                if (bits_of(rows[i][j]) > most_ratio_bits) return false;
+            }
+            rows[i][k] = Whole{};
+        }
+        previous = pivot;
+    }
+    return true;
+}
+
+// The means of the component [begin, end), by elimination where it is small.
+bool solve_means(const Analysis& analysis, const Index* begin, const Index* end,
+                 std::vector<std::optional<Ratio>>& mean) {
+    if (static_cast<std::size_t>(end - begin) > most_exact_members) return false;
+    Whole common = whole(1);
+    std::optional<Rows> rows = mean_rows_of(analysis, begin, end, mean, common);
+    if (!rows || !eliminate(*rows)) return false;
+    const std::size_t n = rows->size();
+    for (std::size_t i = 0; i < n; ++i) {
+        mean[begin[i]] = ratio((*rows)[i][n], (*rows)[i][i] * common);
+        if (!mean[begin[i]]) return false;
+    }
+    return true;
+}
+
+// Category c's mean as a fraction.
+std::optional<Ratio> exact_mean(const Analysis& analysis, Index c) {
+    return exact_walk(analysis.graph, analysis.components, c,
+                      [&](const Index* begin, const Index* end, std::vector<std::optional<Ratio>>& mean) {
+                          return solve_means(analysis, begin, end, mean);
+                      });
+}
 
 // Alternative a's share of its category c's chance, but for c itself: 1/n times
 // the chances of its other uses; and how often it uses c.
-Term chance_term(const Exact_chances& e, Index c, Index a) {
-    const Category_graph& graph = e.analysis.graph;
+Term chance_term(const Analysis& analysis, const std::vector<std::optional<Ratio>>& chance, Index c,
+                 Index a) {
+    const Category_graph& graph = analysis.graph;
     Term t{ratio(1, graph.first_alternative[c + 1] - graph.first_alternative[c]), 0};
     for (Index u = graph.first_use[a]; u != graph.first_use[a + 1] && t.factor; ++u) {
         const Index w = graph.uses[u];
         if (w == c) {
             ++t.own;
         } else {
-            t.factor = e.chance[w] ? t.factor * *e.chance[w] : std::nullopt;
+            t.factor = chance[w] ? t.factor * *chance[w] : std::nullopt;
         }
     }
     return t;
@@ -125,32 +208,30 @@ Term chance_term(const Exact_chances& e, Index c, Index a) {
 // A category alone in its component ends with the terms that do not use it over 1
 // less those that use it once; none where one uses it twice, which makes the
 // chance a root that need not be a fraction.
-std::optional<Ratio> exact_chance_of(const Exact_chances& e, Index c) {
-    const Analysis& analysis = e.analysis;
-    if (analysis.odds.ends_surely[c]) return Ratio{1, 1};
-    if (analysis.least[c] == never_ends) return Ratio{0, 1};
-    Linear_sum sum;
-    for (Index a = analysis.graph.first_alternative[c]; a != analysis.graph.first_alternative[c + 1]; ++a)
-        if (!add(sum, chance_term(e, c, a))) return std::nullopt;
-    return fixed_point(sum);
+bool solve_chance(const Analysis& analysis, const Index* begin, const Index* end,
+                  std::vector<std::optional<Ratio>>& chance) {
+    const Index c = *begin;
+    if (end - begin != 1) return false;
+    if (analysis.odds.ends_surely[c]) {
+        chance[c] = Ratio{whole(1), whole(1)};
+    } else if (analysis.least[c] == never_ends) {
+        chance[c] = Ratio{};
+    } else {
+        Linear_sum sum;
+        for (Index a = analysis.graph.first_alternative[c]; a != analysis.graph.first_alternative[c + 1]; ++a)
+            if (!add(sum, chance_term(analysis, chance, c, a))) return false;
+        chance[c] = fixed_point(sum);
+    }
+    return chance[c].has_value();
 }
 
-// Category c's chance of ending as a fraction, when the categories it reaches are
-// few and none shares a cycle with another.
+// Category c's chance of ending as a fraction, where no category it reaches
+// shares a cycle with another.
 std::optional<Ratio> exact_chance(const Analysis& analysis, Index c) {
-    const std::vector<bool> reached = reachable_from(analysis.graph, c);
-    if (static_cast<std::size_t>(std::count(reached.begin(), reached.end(), true)) > most_exact_categories)
-        return std::nullopt;
-    Exact_chances e{analysis, std::vector<std::optional<Ratio>>(size_of(analysis.graph))};
-    const Components& components = analysis.components;
-    for (Index k = 0; k + 1 < components.first_member.size(); ++k) {
-        const Index first = components.members[components.first_member[k]];
-        if (!reached[first]) continue;
-        if (components.first_member[k + 1] - components.first_member[k] != 1) return std::nullopt;
-        e.chance[first] = exact_chance_of(e, first);
-        if (!e.chance[first]) return std::nullopt;
-    }
-    return e.chance[c];
+    return exact_walk(analysis.graph, analysis.components, c,
+                      [&](const Index* begin, const Index* end, std::vector<std::optional<Ratio>>& chance) {
+                          return solve_chance(analysis, begin, end, chance);
+                      });
 }
 
 // The largest K with 10^K below x, counted with powers rounded up.
@@ -160,43 +241,40 @@ int power_below(double x) {
     return k;
 }
 
-std::string percent(std::uint64_t k, int decimals) {
-    const std::uint64_t all = static_cast<std::uint64_t>(power_of_ten(decimals)) * 100;
-    if (k == 0) return "unter " + with_decimals(1, decimals) + " %";
-    if (k == all) return "ueber " + with_decimals(all - 1, decimals) + " %";
-    return with_decimals(k, decimals) + " %";
+// A chance in tenths of a percent, 0 to 1000, as the messages write it.
+std::string percent(std::uint64_t k) {
+    if (k == 0) return "unter 0,1 %";
+    if (k == 1000) return "ueber 99,9 %";
+    return with_decimals(k, 1) + " %";
 }
+
+std::string percent(const Whole& k) { return percent(is_zero(k) ? 0 : std::stoull(decimal(k))); }
 
 // Two significant digits, rounded down, of a percentage: digits / 10^decimals.
 struct Digits {
-    std::uint64_t digits;
+    std::string digits;
     int decimals;
 };
 
 // From a lower bound on the probability, every step rounded down.
 Digits two_digits(double probability) {
     double p = times_below(probability, 100);
-    if (p >= 100) return {100, 0};
+    if (p >= 100) return {"100", 0};
     int decimals = 0;
     while (p < 10 && decimals < 400) {
         p = times_below(p, 10);
         ++decimals;
     }
-    return {static_cast<std::uint64_t>(std::floor(p)), decimals};
+    return {std::to_string(static_cast<std::uint64_t>(std::floor(p))), decimals};
 }
 
-std::optional<Digits> two_digits(Ratio r) {
-    auto scaled = times(r.num, 100);
-    const auto ten = times(r.den, 10);
-    if (!scaled || !ten) return std::nullopt;
-    if (*scaled >= 10 * *ten) return Digits{100, 0};
+Digits two_digits(const Ratio& r) {
+    Whole scaled = r.num * whole(100);
+    const Whole ten = r.den * whole(10);
+    if (!(scaled < ten * whole(10))) return {"100", 0};
     int decimals = 0;
-    while (*scaled < *ten) {
-        scaled = times(*scaled, 10);
-        if (!scaled) return std::nullopt;
-        ++decimals;
-    }
-    return Digits{*scaled / r.den, decimals};
+    for (; scaled < ten; ++decimals) scaled = scaled * whole(10);
+    return {decimal(divide(scaled, r.den).quotient), decimals};
 }
 
 }  // namespace
@@ -208,10 +286,8 @@ std::string mean_text(const Analysis& analysis, Index c) {
     const double high = odds.mean_high[c];
     if (low >= 1e308) return "mehr als 10^308";  // that double is above 10^308
     if (const auto k = rounded(low, high, 1)) return with_decimals(*k, 1);
-    if (const auto exact = exact_mean(analysis, c))
-        if (const auto k = rounded(*exact, 1)) return with_decimals(*k, 1);
-    for (int decimals = 2; decimals <= 4; ++decimals)
-        if (const auto k = rounded(low, high, decimals)) return with_decimals(*k, decimals);
+    if (const auto exact = exact_mean(analysis, c)) return with_decimals(decimal(rounded(*exact, 1)), 1);
+    if (low < 0x1p50) return "mindestens " + with_decimals(floored(low, 1), 1);
     return "mehr als 10^" + std::to_string(power_below(low));
 }
 
@@ -219,14 +295,14 @@ std::string chance_text(const Analysis& analysis, Index c) {
     const Odds& odds = analysis.odds;
     if (odds.ends_surely[c]) return "100 %";
     if (analysis.least[c] == never_ends) return "0 %";
-    if (const auto k = rounded(odds.ends_low[c], odds.ends_high[c], 3)) return percent(*k, 1);
-    if (const auto exact = exact_chance(analysis, c))
-        if (const auto k = rounded(*exact, 3)) return percent(*k, 1);
-    for (int decimals = 2; decimals <= 4; ++decimals)
-        if (const auto k = rounded(odds.ends_low[c], odds.ends_high[c], decimals + 2))
-            return percent(*k, decimals);
-    return "mindestens " + with_decimals(static_cast<std::uint64_t>(below(odds.ends_low[c] * 1000)), 1) +
-           " %";
+    const double low = odds.ends_low[c];
+    const double high = odds.ends_high[c];
+    if (const auto k = rounded(low, high, 3)) return percent(*k);
+    if (const auto exact = exact_chance(analysis, c)) return percent(rounded(*exact, 3));
+    // Undecided, but on the same side of an edge that the rounding never crosses.
+    if (times_above(high, 1000) < 1) return "unter 0,1 %";
+    if (times_below(low, 1000) > 999) return "ueber 99,9 %";
+    return "mindestens " + with_decimals(floored(low, 3), 1) + " %";
 }
 
 std::string least_text(std::size_t least, double low) {
@@ -242,13 +318,14 @@ std::string at_least_text(std::size_t least, double low) {
 
 std::string count_text(const Count& count) {
     if (!count.huge) return std::to_string(count.exact);
-    if (count.log10_low >= 1e18) return "mehr als 10^(10^18)";
-    return "mehr als 10^" + std::to_string(static_cast<std::uint64_t>(std::ceil(count.log10_low)) - 1);
+    const double log10_low = log10_below(count);
+    if (log10_low >= 1e18) return "mehr als 10^(10^18)";
+    return "mehr als 10^" + std::to_string(static_cast<std::uint64_t>(std::floor(log10_low)));
 }
 
 std::string coincidence_text(const Variety& variety) {
-    std::optional<Digits> digits = variety.coincidence ? two_digits(*variety.coincidence) : std::nullopt;
-    if (!digits && variety.coincidence_low == 0) return "0 %";  // too small for a double
-    if (!digits) digits = two_digits(variety.coincidence_low);
-    return with_decimals(digits->digits, digits->decimals) + " %";
+    if (variety.coincidence_low == 0 && !variety.coincidence) return "0 %";  // too small for a double
+    const Digits digits =
+        variety.coincidence ? two_digits(*variety.coincidence) : two_digits(variety.coincidence_low);
+    return with_decimals(digits.digits, digits.decimals) + " %";
 }

@@ -9,42 +9,70 @@
 
 #include "analysis.h"
 #include "directed.h"
+#include "exact_walk.h"
 #include "fixed_point.h"
 
 namespace {
 
-constexpr std::uint64_t exact_limit = 1'000'000'000'000'000'000U;  // 10^18
-constexpr std::size_t most_exact_categories = 1000;
+// Past this the exponent saturates, which keeps the bound a bound.
+constexpr std::int64_t largest_exponent = std::int64_t{1} << 62U;
 
-// Kept below what the logarithms' rounding could lift a result to; past a
-// double's range the largest double stands for the logarithm.
-double lowered(double log10_value) {
-    const double largest = std::numeric_limits<double>::max();
-    return std::min(largest, log10_value) - 1e-10 * (1 + std::min(largest, std::fabs(log10_value)));
+Count huge(double fraction, std::int64_t exponent) {
+    int shift = 0;
+    const double normal = std::frexp(fraction, &shift);
+    return {0, true, normal, std::min(largest_exponent, exponent + shift)};
 }
 
-double log10_low_of(const Count& c) {
-    return c.huge ? c.log10_low : lowered(std::log10(static_cast<double>(c.exact)));
+// The largest fraction 2^exponent not above c.
+Count as_huge(const Count& c) {
+    if (c.huge) return c;
+    auto x = static_cast<double>(c.exact);
+    if (x >= 0x1p64 || static_cast<std::uint64_t>(x) > c.exact) x = below(x);
+    return huge(x, 0);
 }
 
-Count huge(double log10_low) { return {0, true, log10_low}; }
+// a b and a + b rounded down: the nearest result, one step lower where the exact
+// remainder shows that it rounded up.
+double product_below(double a, double b) {
+    const double p = a * b;
+    return std::fma(a, b, -p) < 0 ? below(p) : p;
+}
+
+double sum_below(double a, double b) {
+    const double s = a + b;
+    const double b_part = s - a;
+    return (a - (s - b_part)) + (b - b_part) < 0 ? below(s) : s;
+}
 
 }  // namespace
 
 Count operator+(const Count& a, const Count& b) {
-    if (!a.huge && !b.huge && a.exact + b.exact < exact_limit) return {a.exact + b.exact, false, 0};
+    if (!a.huge && !b.huge && a.exact <= UINT64_MAX - b.exact) return {a.exact + b.exact, false, 0, 0};
     if (!a.huge && a.exact == 0) return b;
     if (!b.huge && b.exact == 0) return a;
-    const double x = log10_low_of(a);
-    const double y = log10_low_of(b);
-    const double larger = std::max(x, y);
-    return huge(lowered(larger + std::log10(1 + std::pow(10.0, std::min(x, y) - larger))));
+    const Count x = as_huge(a);
+    const Count y = as_huge(b);
+    const Count& larger = x.exponent >= y.exponent ? x : y;
+    const Count& smaller = x.exponent >= y.exponent ? y : x;
+    const std::int64_t apart = larger.exponent - smaller.exponent;
+    if (apart > 60) return larger;  // the smaller one left out: still a lower bound
+    return huge(sum_below(larger.fraction, std::ldexp(smaller.fraction, -static_cast<int>(apart))),
+                larger.exponent);
 }
 
 Count operator*(const Count& a, const Count& b) {
     if ((!a.huge && a.exact == 0) || (!b.huge && b.exact == 0)) return {};
-    if (!a.huge && !b.huge && a.exact <= (exact_limit - 1) / b.exact) return {a.exact * b.exact, false, 0};
-    return huge(lowered(log10_low_of(a) + log10_low_of(b)));
+    if (!a.huge && !b.huge && a.exact <= UINT64_MAX / b.exact) return {a.exact * b.exact, false, 0, 0};
+    const Count x = as_huge(a);
+    const Count y = as_huge(b);
+    return huge(product_below(x.fraction, y.fraction), std::min(largest_exponent, x.exponent + y.exponent));
+}
+
+double log10_below(const Count& count) {
+    const Count c = as_huge(count);
+    const double log10_two = 0.30102999566398119521;
+    const double estimate = std::log10(c.fraction) + static_cast<double>(c.exponent) * log10_two;
+    return estimate - 1e-14 * (1 + std::fabs(estimate));
 }
 
 namespace {
@@ -135,7 +163,7 @@ Count derivations(const Known& k, const Members& m) {
     Count total;
     for_each_alternative(k, m, [&](Index, Index a) {
         if (k.kinds[a] == 0) return;
-        Count product{1, false, 0};
+        Count product{1, false, 0, 0};
         for (Index u = k.graph.first_use[a]; u != k.graph.first_use[a + 1]; ++u) {
             if (inside(k, m, k.graph.uses[u])) return;
             product = product * k.count[k.graph.uses[u]];
@@ -232,22 +260,15 @@ std::optional<Ratio> exact_coincidence_of(const Known& k, Index c,
     return fixed_point(sum);
 }
 
-// The start's coincidence as a fraction, when the categories it reaches are few
-// and none shares a cycle with another.
+// The start's coincidence as a fraction, where none of the categories it
+// reaches shares a cycle with another.
 std::optional<Ratio> exact_coincidence(const Known& k, Index start) {
-    const std::vector<bool> reached = reachable_from(k.graph, start);
-    if (static_cast<std::size_t>(std::count(reached.begin(), reached.end(), true)) > most_exact_categories)
-        return std::nullopt;
-    std::vector<std::optional<Ratio>> exact(size_of(k.graph));
-    const Components& components = k.components;
-    for (Index number = 0; number + 1 < components.first_member.size(); ++number) {
-        const Index c = components.members[components.first_member[number]];
-        if (!reached[c]) continue;
-        if (components.first_member[number + 1] - components.first_member[number] != 1) return std::nullopt;
-        exact[c] = exact_coincidence_of(k, c, exact);
-        if (!exact[c]) return std::nullopt;
-    }
-    return exact[start];
+    return exact_walk(k.graph, k.components, start,
+                      [&](const Index* begin, const Index* end, std::vector<std::optional<Ratio>>& exact) {
+                          if (end - begin != 1) return false;
+                          exact[*begin] = exact_coincidence_of(k, *begin, exact);
+                          return exact[*begin].has_value();
+                      });
 }
 
 }  // namespace

@@ -11,15 +11,20 @@
 #include "names.h"
 #include "ratio.h"
 
-// A count that saturates, so that memory stays one word a category: exact below
-// 10^18, beyond that only a lower bound on its decimal logarithm.
+// A count that saturates, so that memory stays small per category: exact while
+// it fits in 64 bits, beyond that only a lower bound fraction 2^exponent, the
+// fraction in [1/2, 1), found with products and sums rounded down.
 struct Count {
     std::uint64_t exact = 0;  // when not huge
     bool huge = false;
-    double log10_low = 0;  // when huge: the count is above 10^log10_low
+    double fraction = 0;        // when huge
+    std::int64_t exponent = 0;  // when huge
 };
 Count operator+(const Count& a, const Count& b);
 Count operator*(const Count& a, const Count& b);
+// A lower bound on the decimal logarithm of a huge count, short of it by more
+// than the rounding of the logarithm could add.
+double log10_below(const Count& count);
 
 // For a start that ends surely; otherwise `known` is false and the rest says nothing.
 struct Variety {

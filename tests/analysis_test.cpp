@@ -145,6 +145,21 @@ std::string doubling_choices(int levels) {
     return text;
 }
 
+// <sentence> <l0>, <lK> <lK+1> <lK+1> for `levels` levels, the last a or b: a
+// sentence is one of 2^(2^levels).
+std::string squaring_choices(int levels) {
+    std::string text =
+        "<sentence> <l0>\n<l" + std::to_string(levels) + "> a\n<l" + std::to_string(levels) + "> b\n";
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = " <l" + std::to_string(i + 1) + ">";
+        text += "<l" + std::to_string(i) + ">" + next + next + "\n";
+    }
+    return text;
+}
+
+// <d>, one of ten digits.
+const std::string ten_words = "<d> 0\n<d> 1\n<d> 2\n<d> 3\n<d> 4\n<d> 5\n<d> 6\n<d> 7\n<d> 8\n<d> 9\n";
+
 // <sentence> <l0>, <lK> <lK+1> <lK+1> for `levels` levels, the last a word: a
 // sentence has 2^levels words.
 std::string doubling_words(int levels) {
@@ -153,6 +168,15 @@ std::string doubling_words(int levels) {
         const std::string next = " <l" + std::to_string(i + 1) + ">";
         text += "<l" + std::to_string(i) + ">" + next + next + "\n";
     }
+    return text;
+}
+
+// <sentence> <n0> on a ring of `length` categories, each going on to the next
+// with a word, <n0> in `onward` of its `onward` + 1 lines, the last a word alone.
+std::string ring_of(int length, int onward) {
+    std::string text = "<sentence> <n0>\n" + repeat("<n0> <n1> w\n", onward) + "<n0> w\n";
+    for (int i = 1; i < length; ++i)
+        text += "<n" + std::to_string(i) + "> <n" + std::to_string((i + 1) % length) + "> w\n";
     return text;
 }
 
@@ -201,9 +225,39 @@ INSTANTIATE_TEST_SUITE_P(
         Text_case{"critical", "<sentence> <x>\n<x> a\n<x> <x> <x>\n", "unendlich", "100 %"},
         Text_case{"never ends", "<sentence> <x>\n<x> <x> a\n", "unendlich", "0 %"},
         Text_case{"a finite mean past a double's range", doubling_words(1100), "mehr als 10^308", "100 %"},
-        // 2^60 words: more digits than the bounds decide, and than the fractions hold.
-        Text_case{"a mean of 2^60", doubling_words(60), "mehr als 10^18", "100 %"}),
+        // 2^60 words: more digits than the bounds decide, not more than the fractions hold.
+        Text_case{"a mean of 2^60", doubling_words(60), "1152921504606846976,0", "100 %"},
+        // x = (93 + x) / 21 solves to 93/20 through the use of itself.
+        Text_case{"a mean of 4.65 through a self-use rounds up",
+                  repeat("<sentence> a b c d e\n", 13) + repeat("<sentence> a b c d\n", 7) +
+                      "<sentence> <sentence>\n",
+                  "4,7", "100 %"},
+        // A = (13 + B) / 3, B = (2 + A) / 7: A = 93/20 on a cycle of two.
+        Text_case{"a mean of 4.65 on a cycle of two rounds up",
+                  "<sentence> <a>\n<a> w w w w w <b>\n<a> w w w w\n<a> w w w w\n<b> <a>\n<b> x\n<b> y\n" +
+                      repeat("<b>\n", 4),
+                  "4,7", "100 %"},
+        // Each round of the ring is 100 words, and <n0> ends it once in 3001 visits.
+        Text_case{"a near-critical ring", ring_of(100, 3000), "300001,0", "100 %"},
+        Text_case{"a cycle fed by an infinite mean",
+                  "<sentence> <a>\n<a> <b> y\n<a> z <a>\n<a> w\n<b> a\n<b> <b> <b>\n", "unendlich", "100 %"},
+        Text_case{"a chance of exactly 10 %", "<sentence> a\n" + repeat("<sentence> <oops>\n", 9),
+                  "unendlich", "10,0 %"},
+        // q = (1 + 2000 q^3) / 2001 is 0.04998 %: one decimal, never two.
+        Text_case{"a chance just below 0.05 %", "<sentence> <x>\n<x> a\n" + repeat("<x> <x> <x>\n", 2000),
+                  "unendlich", "unter 0,1 %"}),
     case_name);
+
+// Past the members that are eliminated exactly, and with the sweeps far from
+// settled, the mean says it is a lower bound: 303001 words in truth.
+TEST(Figure_texts, AnUnsettledMeanIsALowerBound) {
+    const Analysis analysis = analyse(grammar_of_text(ring_of(101, 3000)));
+    const std::string text = mean_text(analysis, analysis.start);
+    ASSERT_EQ(text.rfind("mindestens ", 0), 0U) << text;
+    std::string number = text.substr(std::string("mindestens ").size());
+    std::replace(number.begin(), number.end(), ',', '.');
+    EXPECT_LE(std::stod(number), 303001.0);
+}
 
 struct Variety_case {
     const char* what;
@@ -257,9 +311,25 @@ INSTANTIATE_TEST_SUITE_P(
         // Each level halves the coincidence: 2^-59 and 2^-60.
         Variety_case{"18 digits are exact", doubling_choices(59), false, "576460752303423488",
                      "0,00000000000000017 %"},
-        Variety_case{"19 are not", doubling_choices(60), false, "mehr als 10^18", "0,000000000000000086 %"},
+        Variety_case{"20 are", doubling_choices(64), false, "mehr als 10^19", "0,0000000000000000054 %"},
+        Variety_case{"exactly 10^18", "<sentence>" + repeat(" <d>", 18) + "\n" + ten_words, false,
+                     "1000000000000000000", "0,00000000000000010 %"},
+        // 10^-19 is 10^-17 %: the fraction, not the double below it, gives the digits.
+        Variety_case{"a coincidence of exactly 10^-19", "<sentence>" + repeat(" <d>", 19) + "\n" + ten_words,
+                     false, "10000000000000000000", "0,000000000000000010 %"},
+        // 1/4 + 10^-24 / 4: rounded down it is 25 %, which the doubles miss.
+        Variety_case{"a coincidence just above 1/4",
+                     "<sentence> <a>\n<sentence> <b>\n<a> a\n<b>" + repeat(" <d>", 24) + "\n" + ten_words,
+                     false, "mehr als 10^23", "25 %"},
         Variety_case{"far past them", doubling_words(1100), false, "1", "100 %"}),
     case_name);
+
+// Each level squares the count: 2^(2^40) = 10^330985980541.906..., whose
+// logarithm the rounding on the way must not lower by a whole power.
+TEST(Variety, AHugeCountKeepsItsPowerOfTen) {
+    EXPECT_EQ(count_text(analyse(grammar_of_text(squaring_choices(40))).variety.sentences),
+              "mehr als 10^330985980541");
+}
 
 TEST(Variety, IsUnknownUnlessTheStartEndsSurely) {
     EXPECT_FALSE(analyse(grammar_of_text("<sentence> <x>\n<x> a\n<x> <x> <x> <x>\n")).variety.known);
