@@ -381,13 +381,35 @@ const drawnUnasked = {
 };
 const layoutNames = { dot: "dot", sfdp: "schnelles Layout" };
 
+// The part of the checker's picture around node `node`: it, the categories it
+// uses and those that use it, with the edges that touch it. However large the
+// grammar, this is a picture of one category's neighbours.
+function pictureAround(dot, node) {
+  const id = `n${node}`;
+  const lines = dot.split("\n");
+  const near = new Set([id]);
+  const edges = lines.filter((line) => {
+    const edge = /^ {2}(n\d+) -> (n\d+) /.exec(line);
+    if (edge === null || (edge[1] !== id && edge[2] !== id)) return false;
+    near.add(edge[1]).add(edge[2]);
+    return true;
+  });
+  const nodeId = (line) => /^ {2}(n\d+) \[/.exec(line)?.[1];
+  const header = lines.slice(0, lines.findIndex((line) => nodeId(line) !== undefined));
+  const nodes = lines.filter((line) => near.has(nodeId(line)));
+  return [...header, ...nodes, ...edges, "}", ""].join("\n");
+}
+
 const picture = {
   runner: new Runner(pictureWorkerCode, (message, runner) => {
     runner.finished();
     if (message.view === "failed") runner.stop();
     picture.drawn(message);
   }),
-  dot: null, // the newest picture asked for
+  whole: null, // the checker's newest picture
+  around: null, // the name of the category whose neighbours alone are drawn
+  aroundMissing: false,
+  dot: null, // the picture to draw: the whole one or a part of it
   cost: null,
   labels: [], // each node's name, as the findings write it
   engine: null, // the layout the user asked for, for this picture
@@ -398,15 +420,24 @@ const picture = {
   warmUp() {
     if (this.runner.worker === null) this.runner.start();
   },
-  show(dot, labels) {
+  show(whole, labels) {
+    this.whole = whole;
+    this.labels = labels;
+    this.choose();
+  },
+  // The picture to draw: the whole one, or the part around the chosen category.
+  choose() {
+    const node = this.around === null || this.whole === null ? -1 : this.labels.indexOf(this.around);
+    this.aroundMissing = this.around !== null && node < 0;
+    const dot = node < 0 ? this.whole : pictureAround(this.whole, node);
     if (dot !== this.dot) {
       this.engine = null;
       this.stopped = null;
       this.error = null;
     }
     this.dot = dot;
-    this.labels = labels;
-    this.cost = dot === null ? null : { nodes: labels.length, edges: (dot.match(/ -> /g) ?? []).length };
+    this.cost =
+      dot === null ? null : { nodes: (dot.match(/^ {2}n\d+ \[/gm) ?? []).length, edges: (dot.match(/ -> /g) ?? []).length };
     // A drawing of another picture is of no use any more, and one that was asked
     // for ends at any edit: typing is a way out of a long wait.
     if (this.drawing !== null && (this.drawing.dot !== dot || this.engine !== null)) this.cancel();
@@ -474,6 +505,11 @@ const picture = {
       status = "Das Zeichnen wurde abgebrochen.";
     }
     $("picture-status").textContent = status;
+    $("picture-choice").hidden = this.whole === null;
+    $("picture-whole").hidden = this.around === null;
+    $("picture-around-note").textContent = this.aroundMissing
+      ? `Der Text hat keine Kategorie ${this.around}; gezeigt ist das ganze Bild.`
+      : "";
   },
   // Graphviz reads entities in labels (`&amp;` would be drawn as `&`), so each
   // node gets its name back as the findings write it.
@@ -505,6 +541,16 @@ const picture = {
 $("picture-draw").addEventListener("click", () => picture.ask("dot"));
 $("picture-quick").addEventListener("click", () => picture.ask("sfdp"));
 $("picture-cancel").addEventListener("click", () => picture.cancel());
+$("picture-choice").addEventListener("submit", (event) => {
+  event.preventDefault();
+  picture.around = $("picture-around").value.trim() || null;
+  picture.choose();
+});
+$("picture-whole").addEventListener("click", () => {
+  picture.around = null;
+  $("picture-around").value = "";
+  picture.choose();
+});
 
 // ---- Tabs, seed and files
 

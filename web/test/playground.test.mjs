@@ -502,7 +502,7 @@ test("what is shown stays bounded: a long sentence cut with its count, a large p
   await closePage(opened);
 });
 
-test("a dense picture is drawn only on request, and Abbrechen or an edit ends its drawing at once", async (browser) => {
+test("a dense picture: drawn only on request, ended at once by Abbrechen or an edit, drawn around a category", async (browser) => {
   const opened = await openPage(browser);
   const { page } = opened;
   // 100 categories using 20 others each: minutes for dot.
@@ -528,6 +528,24 @@ test("a dense picture is drawn only on request, and Abbrechen or an edit ends it
     assertEqual(await status(), "Das Zeichnen wurde abgebrochen.", `status after ${stop}`);
     assertEqual(await page.$("#picture svg"), null, `no picture after ${stop}`);
   }
+
+  // The part around <c5> is small, and so drawn at once: it and its neighbours.
+  const near = new Set([5]);
+  for (let i = 0; i < 100; ++i) {
+    for (let j = 0; j < 20; ++j) {
+      const used = (i * 7 + j * 13) % 100;
+      if (i === 5) near.add(used);
+      if (used === 5) near.add(i);
+    }
+  }
+  await page.type("#picture-around", "<c5>");
+  await page.click("#picture-near");
+  await page.waitForSelector("#picture svg");
+  const drawn = await page.$$eval("#picture svg g.node text", (ts) => ts.map((t) => t.textContent).sort());
+  assertEqual(drawn, [...near].map((i) => `<c${i}>`).sort(), "the neighbours of <c5>");
+  await page.click("#picture-whole");
+  await page.waitForSelector("#picture-offer:not([hidden])");
+  assertEqual(await page.$("#picture svg"), null, "the whole picture is again only offered");
   await closePage(opened);
 });
 
