@@ -103,11 +103,13 @@ for (const family of families) {
     const started = await page.evaluate(() => performance.now());
     await input.uploadFile(file);
     await page.waitForSelector("#picture svg", { timeout: 120_000 });
-    ms.push((await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(performance.now()))))) - started);
+    const painted = await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(performance.now()))));
+    ms.push(painted - started);
     const offer = await page.$eval("#picture-offer", (o) => (o.hidden ? "" : o.textContent));
     layouts.add(offer.includes("schnell gezeichnet") ? "quick layout" : "dot");
   }
-  drawings.push(`picture of ${family.what}, ${[...layouts].join(" and ")}, ${pictures} grammars: ${summary(ms)}; target 2000 ms`);
+  const layout = [...layouts].join(" and ");
+  drawings.push(`picture of ${family.what}, ${layout}, ${pictures} grammars: ${summary(ms)}; target 2000 ms`);
 }
 rmSync(scratch, { recursive: true, force: true });
 await browser.close();

@@ -400,6 +400,11 @@ function pictureAround(dot, node) {
   return [...header, ...nodes, ...edges, "}", ""].join("\n");
 }
 
+// What a layout's time depends on.
+function costOf(dot) {
+  return { nodes: (dot.match(/^ {2}n\d+ \[/gm) ?? []).length, edges: (dot.match(/ -> /g) ?? []).length };
+}
+
 const picture = {
   runner: new Runner(pictureWorkerCode, (message, runner) => {
     runner.finished();
@@ -436,8 +441,7 @@ const picture = {
       this.error = null;
     }
     this.dot = dot;
-    this.cost =
-      dot === null ? null : { nodes: (dot.match(/^ {2}n\d+ \[/gm) ?? []).length, edges: (dot.match(/ -> /g) ?? []).length };
+    this.cost = dot === null ? null : costOf(dot);
     // A drawing of another picture is of no use any more, and one that was asked
     // for ends at any edit: typing is a way out of a long wait.
     if (this.drawing !== null && (this.drawing.dot !== dot || this.engine !== null)) this.cancel();

@@ -371,7 +371,7 @@ test("a grammar that fails gets the program's messages", async (browser) => {
   await closePage(opened);
 });
 
-test("a file's bytes survive Oeffnen, an edit, Speichern and a reload, and stray bytes show as \\x..", async (browser) => {
+test("a file's bytes survive Oeffnen, an edit, Speichern and a reload; stray bytes show as \\x..", async (browser) => {
   const opened = await openPage(browser);
   const { page } = opened;
   const files = {
@@ -386,7 +386,8 @@ test("a file's bytes survive Oeffnen, an edit, Speichern and a reload, and stray
     assert((await savedBytes(opened)).equals(bytes), `Speichern writes the bytes of ${name}`);
   }
   const stray = await page.$$eval(".cm-content .raw-byte", (marks) => marks.map((m) => m.textContent));
-  assertEqual(stray, ["\\xed", "\\xa0", "\\x80", "\\xc0", "\\xaf", "\\x80", "\\xf0", "\\x9f", "\\x98"], "stray bytes in the editor");
+  const expected = ["ed", "a0", "80", "c0", "af", "80", "f0", "9f", "98"].map((hex) => `\\x${hex}`);
+  assertEqual(stray, expected, "stray bytes in the editor");
   await page.reload();
   await settled(page);
   assert((await savedBytes(opened)).equals(files["mixed.txt"]), "the bytes survive a reload");
@@ -397,10 +398,11 @@ test("a file's bytes survive Oeffnen, an edit, Speichern and a reload, and stray
   let shown = await views(page);
   assertEqual(shown.listing, listingOf(native.stdout, shownAsLatin1), "the listing of the file's bytes");
   assertEqual(reportOf(shown), shownAsLatin1(runProgram("grammar-check", latin1).stdout), "findings");
-  assert(shown.sentences.every((s) => /^(K\\xe4se (s\\xfc\\xdf )*(Brot )?)+$/.test(s)), JSON.stringify(shown.sentences));
+  const sentence = /^(K\\xe4se s\\xfc\\xdf )*K\\xe4se Brot $/;
+  assert(shown.sentences.every((s) => sentence.test(s)), JSON.stringify(shown.sentences));
   const marks = (selector) => page.$$eval(`${selector} .raw-byte`, (ms) => ms.map((m) => m.textContent));
   assertEqual(await marks("#listing"), ["\\xfc", "\\xdf", "\\xe4"], "marked in the listing");
-  assert(await page.$eval("#sentences", (l) => l.querySelector(".raw-byte")?.textContent === "\\xe4"), "marked in the sentences");
+  assertEqual((await marks("#sentences")).slice(0, 1), ["\\xe4"], "marked in the sentences");
   const notice = () => page.$eval("#encoding", (p) => (p.hidden ? "" : p.textContent));
   assert((await notice()).startsWith("latin1.txt ist kein UTF-8: 3 Bytes"), await notice());
   await typeAtEnd(page, "<food> Wurst\n");
@@ -477,7 +479,8 @@ test("pictures: names as the findings write them, markup that never runs, a 360 
     rows: Math.round(l.scrollHeight / parseFloat(getComputedStyle(l).lineHeight)),
     sideways: l.scrollWidth > l.clientWidth,
   }));
-  assertEqual(listing, { lines: listing.lines, rows: listing.lines, sideways: true }, "the listing unwrapped in its box");
+  const unwrapped = { lines: listing.lines, rows: listing.lines, sideways: true };
+  assertEqual(listing, unwrapped, "the listing unwrapped in its box");
   await closePage(opened);
 });
 
@@ -502,7 +505,7 @@ test("what is shown stays bounded: a long sentence cut with its count, a large p
   await closePage(opened);
 });
 
-test("a dense picture: drawn only on request, ended at once by Abbrechen or an edit, drawn around a category", async (browser) => {
+test("a dense picture: on request, ended by Abbrechen or an edit, drawn around a category", async (browser) => {
   const opened = await openPage(browser);
   const { page } = opened;
   // 100 categories using 20 others each: minutes for dot.
