@@ -652,6 +652,14 @@ Analysis analyse_considered(const Grammar& g) {
     return analysis;
 }
 
+Analysis counted_as(const Analysis& analysis, std::vector<Index> plain) {
+    Analysis counted{
+        analysis.graph, analysis.start, analysis.reachable, analysis.components, analysis.least, {}, {}};
+    counted.graph.plain_words = std::move(plain);
+    counted.odds = odds(counted.graph, counted.components, can_end(counted.least), &counted.reachable);
+    return counted;
+}
+
 std::vector<bool> can_end(const std::vector<std::size_t>& least) {
     std::vector<bool> ret(least.size());
     for (std::size_t c = 0; c < least.size(); ++c) ret[c] = least[c] != never_ends;

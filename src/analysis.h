@@ -135,5 +135,10 @@ Analysis analyse(const Grammar& g);
 // the checker consider (see considered), and the variety, left untold: all that
 // explaining a failed run needs.
 Analysis analyse_considered(const Grammar& g);
+// The same with each alternative's plain words counted as `plain` says (per
+// alternative, as numbered in the graph), so that its means are those of
+// another measure: characters, or with 1 for each, expansions. The odds are
+// settled only for what the start reaches, and the variety is left out.
+Analysis counted_as(const Analysis& analysis, std::vector<Index> plain);
 
 #endif

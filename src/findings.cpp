@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 #include "culprits.h"
 #include "directed.h"
@@ -294,6 +295,73 @@ Finding first_alternative_past(const Checked& c, const Fit& fit, const Bound_lea
         alternative_exceeds_finding(b.bound, alternative_least_text(graph, fit, b, first, least), b.allowed)};
 }
 
+// Per alternative, what it counts of `measure` besides its categories, as the
+// analysis counts plain words; none where that does not fit.
+std::optional<std::vector<Index>> plain_counts(const Fit& fit, Measure measure, std::size_t alternatives) {
+    if (measure == Measure::expansions) return std::vector<Index>(alternatives, 1);
+    std::vector<Index> counts;
+    counts.reserve(alternatives);
+    for (const std::size_t characters : fit.characters) {
+        if (characters > no_category) return std::nullopt;
+        counts.push_back(static_cast<Index>(characters));
+    }
+    return counts;
+}
+
+std::size_t longest_plain_word(const Grammar& g) {
+    std::size_t longest = 0;
+    for (const auto& [name, alternatives] : g)
+        for (const Rule& r : alternatives)
+            for (const std::string& w : r)
+                if (!bracketed(w)) longest = std::max(longest, w.size());
+    return longest;
+}
+
+// The most categories of one component that the start reaches: the means of a
+// component take sweeps over it, and those of a large one take long.
+std::size_t largest_component(const Analysis& analysis) {
+    const Components& components = analysis.components;
+    std::size_t largest = 0;
+    for (std::size_t k = 0; k + 1 < components.first_member.size(); ++k)
+        if (analysis.reachable[components.members[components.first_member[k]]])
+            largest =
+                std::max<std::size_t>(largest, components.first_member[k + 1] - components.first_member[k]);
+    return largest;
+}
+
+// Past this many categories in one component, the means of characters and
+// expansions would take about as long again as the whole analysis, and are not
+// sought.
+constexpr std::size_t most_members_weighed = 10'000;
+
+// A sentence that takes on average more than a bound allows fails often; it is
+// worth a warning where the mean is known to be past it. The means of characters
+// and expansions are sought only where they could be (no sentence has more
+// characters than words times its longest word) and where they are quick to find.
+void mean_findings(Checked& c, const Fit& fit, long line) {
+    const Analysis& analysis = c.analysis;
+    const Index s = analysis.start;
+    if (!analysis.odds.ends_surely[s] || !analysis.odds.mean_finite[s]) return;
+    const bool quick = largest_component(analysis) <= most_members_weighed;
+    const double most_characters =
+        times_above(analysis.odds.mean_high[s], static_cast<double>(longest_plain_word(c.file.grammar)));
+    for (const Bound_least& b : fit.bounds) {
+        if (b.measure != Measure::words && !quick) continue;
+        if (b.measure == Measure::characters && !(most_characters > static_cast<double>(b.allowed))) continue;
+        std::optional<Analysis> counted;
+        if (b.measure != Measure::words) {
+            const std::optional<std::vector<Index>> plain =
+                plain_counts(fit, b.measure, analysis.graph.plain_words.size());
+            if (!plain) continue;
+            counted = counted_as(analysis, *plain);
+        }
+        const Analysis& by = counted ? *counted : analysis;
+        if (by.odds.mean_finite[s] && by.odds.mean_low[s] > static_cast<double>(b.allowed))
+            c.findings.push_back(
+                {line, Level::warnung, mean_exceeds_finding(b.bound, mean_text(by, s), b.allowed)});
+    }
+}
+
 // A grammar none of whose sentences fits a bound of the program's, or all of
 // them at once, is an error at <sentence>; one alternative that cannot fit is a
 // warning at its line, and so is a grammar where no sentence was found that
@@ -319,6 +387,7 @@ void bound_findings(Checked& c) {
         c.findings.push_back({line, Level::fehler, fits_none_finding(limits_of(fit.together, c.bounds))});
     if (fit.fitting == Fitting::perhaps_none)
         c.findings.push_back({line, Level::warnung, perhaps_none_finding(limits_of(fit.together, c.bounds))});
+    if (fit.fitting == Fitting::fits || fit.fitting == Fitting::perhaps_none) mean_findings(c, fit, line);
 }
 
 // A line given twice takes two shares of the choice; that is meant, but worth a

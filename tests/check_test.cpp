@@ -567,6 +567,22 @@ INSTANTIATE_TEST_SUITE_P(
              "Satz",
              a_past, b_past},
             ""},
+        // Half the 2^23 leaves are a word.
+        Fit_case{"more words on average than allowed",
+                 "<sentence> <d0>\n" + doubling_lines("d", 23, "") + "<d23> w\n",
+                 {"1: ein Satz hat im Mittel 4194304,0 Woerter; erlaubt sind 4000000"},
+                 "0"},
+        // Half the 2^21 leaves are a word of 240 letters.
+        Fit_case{"more characters on average than allowed",
+                 "<sentence> <d0>\n" + doubling_lines("d", 21, "") + "<d21> " + std::string(240, 'c') + "\n",
+                 {"1: ein Satz hat im Mittel 251658240,0 Zeichen in seinen Woertern; erlaubt sind 128000000"},
+                 "0"},
+        // Half the 2^20 leaves are a chain of 40 categories.
+        Fit_case{
+            "more expansions on average than allowed",
+            "<sentence> <d0>\n" + doubling_lines("d", 20, "") + "<d20> <e0>\n" + chain_lines("e", 40),
+            {"1: ein Satz braucht im Mittel 23068672,0 Ersetzungen von Kategorien; erlaubt sind 20000000"},
+            "0"},
         doublings("63 doublings are counted exactly", 63, "mindestens 9223372036854775808", "mehr als 10^19"),
         doublings("64 doublings pass the counting", 64, "mehr als 10^19", "mehr als 10^19"),
         doublings("100 doublings", 100, "mehr als 10^30", "mehr als 10^30"),

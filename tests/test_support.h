@@ -80,6 +80,14 @@ inline std::string doubling_lines(const std::string& p, int levels, const std::s
     return text + "<" + p + std::to_string(levels) + ">" + leaf + "\n";
 }
 
+// The lines of a chain from <P0> through <P`length - 1`>, which is empty.
+inline std::string chain_lines(const std::string& p, int length) {
+    std::string text;
+    for (int i = 0; i + 1 < length; ++i)
+        text += "<" + p + std::to_string(i) + "> <" + p + std::to_string(i + 1) + ">\n";
+    return text + "<" + p + std::to_string(length - 1) + ">\n";
+}
+
 // Three of <C>, each either 16777215 expansions and no words or 3932160 words:
 // each bound can be met alone, but no sentence meets those on words and
 // expansions at once.
