@@ -306,7 +306,7 @@ Least_costs_of<Cost> least_costs_by(const Category_graph& graph, const Plain& pl
 // A whole number as a double no larger than it.
 double at_most(std::size_t n) {
     const auto d = static_cast<double>(n);
-    return n <= std::size_t{1} << 53U ? d : below(d);
+    return std::uint64_t{n} <= std::uint64_t{1} << 53U ? d : below(d);
 }
 
 }  // namespace

@@ -307,8 +307,8 @@ std::string chance_text(const Analysis& analysis, Index c) {
 
 std::string least_text(std::size_t least, double low) {
     if (least != never_ends - 1) return std::to_string(least);
-    constexpr double saturated = 0x1.fffffffffffffp63;  // below the 2^64 - 2 that counting stopped at
-    return "mehr als 10^" + std::to_string(power_below(std::max(low, saturated)));
+    const double stopped_at = below(static_cast<double>(never_ends - 1));  // where counting stopped, or below
+    return "mehr als 10^" + std::to_string(power_below(std::max(low, stopped_at)));
 }
 
 std::string at_least_text(std::size_t least, double low) {
