@@ -75,8 +75,6 @@ double log10_below(const Count& count) {
     return estimate - 1e-14 * (1 + std::fabs(estimate));
 }
 
-namespace {
-
 // Per alternative: for the first of its category's alternatives with its words, how
 // many there are with them; 0 for the others.
 std::vector<Index> kinds_of(const Grammar& g) {
@@ -99,6 +97,8 @@ std::vector<Index> kinds_of(const Grammar& g) {
     }
     return kinds;
 }
+
+namespace {
 
 // What is known so far, per category, of those that end surely.
 struct Known {

@@ -42,6 +42,10 @@ struct Variety {
     std::optional<Ratio> coincidence;
 };
 
+// Per alternative, numbered as in Category_graph: for the first of its category's
+// alternatives with its words, how many there are with them; 0 for the others.
+std::vector<Index> kinds_of(const Grammar& g);
+
 struct Category_graph;
 struct Components;
 struct Odds;

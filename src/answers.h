@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The answers to typed sentences as grammar-check writes them, and the chances they show.
+#ifndef GRAMMAR_ANSWERS_H
+#define GRAMMAR_ANSWERS_H
+
+#include <string>
+#include <vector>
+
+#include "grammar.h"
+#include "reader.h"
+#include "scaled.h"
+#include "sentence_parse.h"
+
+// A chance in percent, two significant digits rounded to the nearest, with a
+// decimal comma: "40 %", "8,0 %", "0,00042 %", below 0,0001 % "3,8·10^-7 %". More
+// digits where the bounds leave the second open; never 0 for a positive chance.
+std::string chance_percent(const Bounded& chance);
+
+// The file line of each alternative, numbered as in Category_graph, from the
+// category of each line read; 0 for an alternative without one.
+std::vector<long> alternative_lines(const Category_graph& graph, const std::vector<Index>& line_categories);
+
+// One sentence's block: "kann entstehen" with chance, derivations and the likeliest
+// derivation as an indented tree, or "kann nicht entstehen", where, why and what
+// could follow.
+std::string answer_block(const Grammar& g, const Sentence_grammar& sg, const std::vector<long>& lines,
+                         const std::vector<std::string>& words, const Sentence_answer& answer);
+// The last line: "3 von 4 Saetzen koennen entstehen".
+std::string answers_summary(std::size_t written, std::size_t sentences);
+
+// The blocks for each typed sentence and the last line, for a file read with its
+// line categories kept; and whether every sentence can be written.
+struct Answers {
+    std::string text;
+    bool all_written = true;
+};
+Answers answers_for(const File_grammar& file, const std::vector<std::string>& sentences);
+
+#endif

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: MIT
+// Answers to typed sentences: closed-form chances, counts of derivations, where a sentence breaks off.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "answers.h"
+#include "sentence_parse.h"
+#include "test_support.h"
+
+namespace {
+
+double value_of(const Scaled& s) { return std::ldexp(s.m, static_cast<int>(s.e)); }
+
+struct Chance_case {
+    const char* what;
+    std::string grammar;
+    std::string sentence;
+    double chance;
+};
+
+TEST(SentenceParse, ChancesInClosedForm) {
+    const Chance_case cases[] = {
+        {"one word of two", "<sentence> a\n<sentence> b\n", "a", 0.5},
+        {"a repeated line counts twice", "<sentence> a\n<sentence> a\n<sentence> b\n", "a", 2.0 / 3},
+        {"two derivations share it", "<sentence> <x> <y>\n<x> a\n<x> a b\n<y> b c\n<y> c\n", "a b c", 0.5},
+        // s = 1/2 s + 1/2 a: every number of unit steps first, chance 1.
+        {"unit cycle", "<sentence> <sentence>\n<sentence> a\n", "a", 1.0},
+        // e = 1/2 + 1/2 e^2 has least root 1; s = 1/3 (a) + 1/3 s e + 1/3 e: s = 1/3 / (1 - 1/3) = 1/2.
+        {"empty cycle", "<sentence> a\n<sentence> <sentence> <e>\n<sentence> <e>\n<e>\n<e> <e> <e>\n", "a",
+         0.5},
+        {"empty sentence", "<sentence>\n<sentence> a\n", "", 0.5},
+        {"a plain word that names a category", "<sentence> noun\nnoun cat\n", "noun", 1.0},
+    };
+    for (const Chance_case& c : cases) {
+        const Grammar g = grammar_of_text(c.grammar);
+        const Sentence_grammar sg = sentence_grammar(g);
+        const Sentence_answer a = answer(sg, sentence_words(c.sentence));
+        ASSERT_TRUE(a.written) << c.what;
+        EXPECT_LE(value_of(a.chance.low), c.chance * (1 + 1e-12)) << c.what;
+        EXPECT_GE(value_of(a.chance.high), c.chance * (1 - 1e-12)) << c.what;
+        EXPECT_LT(value_of(a.chance.high) - value_of(a.chance.low), 1e-7) << c.what;
+        EXPECT_EQ(words_of(g, sg.graph, a.likeliest), sentence_words(c.sentence)) << c.what;
+    }
+}
+
+struct Count_case {
+    const char* what;
+    std::string grammar;
+    std::string sentence;
+    std::string ways;  // "unendlich" or the exact count
+};
+
+TEST(SentenceParse, CountsDerivations) {
+    const Count_case cases[] = {
+        {"one way", "<sentence> a <x>\n<x> b\n", "a b", "1"},
+        {"identical lines are one derivation", "<sentence> a\n<sentence> a\n", "a", "1"},
+        {"two splits", "<sentence> <x> <y>\n<x> a\n<x> a b\n<y> b c\n<y> c\n", "a b c", "2"},
+        {"a unit cycle", "<sentence> <sentence>\n<sentence> a\n", "a", "unendlich"},
+        {"an empty cycle beside a word", "<sentence> a <e>\n<e>\n<e> <e>\n", "a", "unendlich"},
+        {"two empty categories", "<sentence> <e> a <e>\n<e>\n<e> <f>\n<f>\n", "a", "4"},
+        // Catalan: the bracketings of four words.
+        {"ambiguous sums", "<sentence> <sentence> <sentence>\n<sentence> a\n", "a a a a", "5"},
+    };
+    for (const Count_case& c : cases) {
+        const Grammar g = grammar_of_text(c.grammar);
+        const Sentence_grammar sg = sentence_grammar(g);
+        const Sentence_answer a = answer(sg, sentence_words(c.sentence));
+        ASSERT_TRUE(a.written) << c.what;
+        EXPECT_EQ(a.derivations.endless ? "unendlich" : std::to_string(a.derivations.count.exact), c.ways)
+            << c.what;
+        EXPECT_EQ(words_of(g, sg.graph, a.likeliest), sentence_words(c.sentence)) << c.what;
+    }
+}
+
+struct Break_case {
+    const char* what;
+    std::string sentence;
+    std::size_t begins;
+    std::vector<std::string> next;
+    std::size_t next_count;
+};
+
+TEST(SentenceParse, WhereASentenceLeavesTheLanguage) {
+    const Grammar g = grammar_of_text(
+        "<sentence> the <noun> sleeps\n<sentence> a <noun> <verb>\n<noun> cat\n<noun> big <noun>\n"
+        "<noun> dog\n<verb> runs\n<verb> <undefined>\n<verb> <verb> <verb>\n");
+    const Sentence_grammar sg = sentence_grammar(g);
+    const Break_case cases[] = {
+        {"an unknown word", "the cow sleeps", 1, {"big", "cat"}, 3},
+        {"a known word in the wrong place", "the cat runs", 2, {"sleeps"}, 1},
+        {"a category", "the <noun> sleeps", 1, {"big", "cat"}, 3},
+        {"ends too early", "a big", 2, {"big", "cat"}, 3},
+        {"the first word", "sleeps", 0, {"a", "the"}, 2},
+        {"empty", "", 0, {"a", "the"}, 2},
+        {"past the end", "the cat sleeps sleeps", 3, {}, 0},
+    };
+    for (const Break_case& c : cases) {
+        const Sentence_answer a = answer(sg, sentence_words(c.sentence), 2);
+        EXPECT_FALSE(a.written) << c.what;
+        EXPECT_EQ(a.begins, c.begins) << c.what;
+        EXPECT_EQ(a.next, c.next) << c.what;
+        EXPECT_EQ(a.next_count, c.next_count) << c.what;
+    }
+    // An undefined category never helps, and a cycle that adds words works.
+    EXPECT_TRUE(answer(sg, sentence_words("a dog runs runs runs")).written);
+}
+
+TEST(SentenceParse, GrammarsWithoutSentences) {
+    const char* grammars[] = {"<noun> cat\n", "<sentence> <sentence>\n", "<sentence> a <missing>\n"};
+    for (const char* text : grammars) {
+        const Grammar g = grammar_of_text(text);
+        const Sentence_grammar sg = sentence_grammar(g);
+        const Sentence_answer a = answer(sg, sentence_words("a"));
+        EXPECT_FALSE(a.written) << text;
+        EXPECT_FALSE(positive(a.chance)) << text;
+    }
+    const Grammar g = grammar_of_text("<sentence> a\n");
+    const Sentence_grammar sg = sentence_grammar(g);
+    EXPECT_TRUE(answer(sg, std::vector<std::string>(longest_sentence + 1, "a")).too_long);
+}
+
+// The chance of a long sentence lies far below a double's range and still shows.
+TEST(SentenceParse, TinyChancesStayPositive) {
+    const Grammar g = grammar_of_text("<sentence> <w> <sentence>\n<sentence> <w>\n" + repeat("<w> a\n", 1) +
+                                      "<w> b\n<w> c\n<w> d\n");
+    const Sentence_grammar sg = sentence_grammar(g);
+    const Sentence_answer a = answer(sg, std::vector<std::string>(400, "a"));
+    ASSERT_TRUE(a.written);
+    EXPECT_GT(a.chance.low.m, 0);
+    EXPECT_NEAR(static_cast<double>(a.chance.low.e), -1199, 1);  // (1/2 1/4)^400 = 0.5 2^-1199
+}
+
+TEST(SentenceParse, ChanceTexts) {
+    const struct {
+        double chance;
+        const char* text;
+    } cases[] = {{0.4, "40 %"},    {0.08, "8,0 %"},   {0.0000042, "0,00042 %"}, {3.8e-9, "3,8\u00b710^-7 %"},
+                 {1, "100 %"},     {0.125, "12,5 %"}, {0.9999, "ueber 99 %"},   {0, "0 %"},
+                 {1.0 / 3, "33 %"}};
+    for (const auto& c : cases) EXPECT_EQ(chance_percent(exactly(c.chance)), c.text) << c.chance;
+}
+
+// A sentence drawn with its derivation is the one gen_sentence draws from the same
+// seed; its tree rebuilds it, and the parser finds it with a chance above 0.
+TEST(SentenceParse, GeneratedSentencesAndTheirDerivations) {
+    const std::string grammars[] = {read_whole_file(std::string(GRAMMAR_SOURCE_DIR) + "/grammatik.txt"),
+                                    "<sentence> <np> <vp>\n<np> <d> <n>\n<np> <d> <n>\n<np> <np> and "
+                                    "<np>\n<d> the\n<d>\n<n> cat\n<n> dog\n<vp> sleeps\n"
+                                    "<vp> <vp> <vp>\n<vp> <e> runs\n<e>\n<e> <e>\n"};
+    for (const std::string& text : grammars) {
+        const Grammar g = grammar_of_text(text);
+        const Sentence_grammar sg = sentence_grammar(g);
+        const Plan plan = plan_for(g, sg.graph.names, start_category);
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            std::srand(seed);
+            const std::vector<std::string> made = gen_sentence(g);
+            const int next = std::rand();
+            std::srand(seed);
+            const Derived_sentence d = generate_derived(plan, sg.graph);
+            ASSERT_EQ(std::rand(), next) << "the same draws";
+            std::vector<std::string> words;
+            for (const std::string* w : d.words) words.push_back(*w);
+            ASSERT_EQ(words, made);
+            EXPECT_EQ(words_of(g, sg.graph, d.derivation), made);
+            if (made.size() > longest_sentence) continue;
+            const Sentence_answer a = answer(sg, made);
+            ASSERT_TRUE(a.written) << seed;
+            EXPECT_GT(a.chance.low.m, 0);
+            EXPECT_EQ(words_of(g, sg.graph, a.likeliest), made);
+        }
+    }
+}
+
+}  // namespace
