@@ -5,8 +5,10 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis.h"
+#include "answers.h"
 #include "findings.h"
 #include "messages.h"
 #include "reader.h"
@@ -23,6 +25,9 @@ bool output_written() {
 
 struct Options {
     bool dot = false;
+    std::vector<std::string> sentences;  // --satz, each
+    std::string sentence_file;           // --saetze
+    bool sentences_given = false;
     std::string file = "grammatik.txt";
 };
 
@@ -32,6 +37,47 @@ struct Parsed {
     int status = -1;
 };
 
+// --satz TEXT or --saetze FILE at argv[i], which moves past its value; false
+// when it has none.
+bool take_sentences(Options& options, int& i, int argc, char** argv) {
+    const std::string_view option = argv[i];
+    if (i + 1 == argc) {
+        std::cerr << missing_argument(option);
+        return false;
+    }
+    (option == "--satz" ? options.sentences.emplace_back() : options.sentence_file) = argv[++i];
+    options.sentences_given = true;
+    return true;
+}
+
+// Whether the options cannot go together; says why.
+bool refused(const Options& options) {
+    if (int(options.dot) + int(options.sentences_given) > 1) {
+        std::cerr << outputs_together();
+        return true;
+    }
+    if (options.file == "-" && options.sentence_file == "-") {
+        std::cerr << both_from_standard_input();
+        return true;
+    }
+    return false;
+}
+
+// The grammar's file name; false, saying why, when there is one already or it is empty.
+bool take_file(Options& options, std::string_view arg, bool& file_given) {
+    if (file_given) {
+        std::cerr << second_file(arg);
+        return false;
+    }
+    if (arg.empty()) {
+        std::cerr << empty_file_name();
+        return false;
+    }
+    options.file = arg;
+    file_given = true;
+    return true;
+}
+
 Parsed parse(int argc, char** argv) {
     Parsed parsed;
     bool file_given = false;
@@ -40,28 +86,22 @@ Parsed parse(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (!options_ended && arg == "--") {
             options_ended = true;
-        } else if (!options_ended && (arg == "--help" || arg == "-h")) {
-            std::cout << check_usage << check_help;
-            return {parsed.options, output_written() ? 0 : 2};
-        } else if (!options_ended && arg == "--version") {
-            std::cout << check_version;
+        } else if (!options_ended && (arg == "--help" || arg == "-h" || arg == "--version")) {
+            std::cout << (arg == "--version" ? std::string(check_version)
+                                             : std::string(check_usage) + check_help);
             return {parsed.options, output_written() ? 0 : 2};
         } else if (!options_ended && arg == "--dot") {
             parsed.options.dot = true;
+        } else if (!options_ended && (arg == "--satz" || arg == "--saetze")) {
+            if (!take_sentences(parsed.options, i, argc, argv)) return {parsed.options, 2};
         } else if (!options_ended && arg.size() > 1 && arg.front() == '-') {
             std::cerr << unknown_option(arg);
             return {parsed.options, 2};
-        } else if (file_given) {
-            std::cerr << second_file(arg);
+        } else if (!take_file(parsed.options, arg, file_given)) {
             return {parsed.options, 2};
-        } else if (arg.empty()) {
-            std::cerr << empty_file_name();
-            return {parsed.options, 2};
-        } else {
-            parsed.options.file = arg;
-            file_given = true;
         }
     }
+    if (refused(parsed.options)) parsed.status = 2;
     return parsed;
 }
 
@@ -94,11 +134,48 @@ Opened open_and_read(const std::string& name) {
 // exception that says memory ran out.
 [[noreturn]] void exception_could_not_be_made() { end_without_memory(2); }
 
+// The --saetze file's lines after the --satz sentences, or the status to leave with.
+struct Sentences {
+    std::vector<std::string> sentences;
+    int status = -1;
+};
+
+Sentences sentences_of(const Options& options) {
+    Sentences s{options.sentences, -1};
+    if (options.sentence_file.empty()) return s;
+    Opened_file file;
+    std::istream* in = &std::cin;
+    if (options.sentence_file != "-") {
+        file = open_for_reading(options.sentence_file.c_str());
+        if (file.error != 0) {
+            std::cerr << open_failure(options.sentence_file, file.error);
+            return {{}, 2};
+        }
+        in = &file.in;
+    }
+    for (std::string line; std::getline(*in, line);) s.sentences.push_back(line);
+    if (in->bad()) {
+        std::cerr << read_error_line(options.sentence_file, static_cast<long>(s.sentences.size()) + 1);
+        return {{}, 2};
+    }
+    return s;
+}
+
+int answer_sentences(const Options& options, const File_grammar& file) {
+    const Sentences s = sentences_of(options);
+    if (s.status >= 0) return s.status;
+    const Answers answers = answers_for(file, s.sentences);
+    std::cout << answers.text;
+    if (!output_written()) return 2;
+    return answers.all_written ? 0 : 1;
+}
+
 int check(int argc, char** argv) {
     const Parsed parsed = parse(argc, argv);
     if (parsed.status >= 0) return parsed.status;
     const Opened opened = open_and_read(parsed.options.file);
     if (opened.status >= 0) return opened.status;
+    if (parsed.options.sentences_given) return answer_sentences(parsed.options, opened.file);
     const Analysis analysis = analyse(opened.file.grammar);
     // The picture ends with the findings' status too, so that scripts can rely on it.
     const Report report = report_of(parsed.options.file, findings_of(opened.file, analysis));

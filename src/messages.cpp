@@ -242,6 +242,24 @@ std::string empty_file_name() {
            check_usage;
 }
 
+std::string missing_argument(std::string_view option) {
+    return "grammar-check: nach " + escaped(option) + " fehlt ihr Wert\n" + check_usage;
+}
+
+std::string outputs_together() {
+    return std::string(
+               "grammar-check: --satz und --saetze und --dot schreiben je nur ihre eigene "
+               "Ausgabe; nur eines davon geht auf einmal\n") +
+           check_usage;
+}
+
+std::string both_from_standard_input() {
+    return std::string(
+               "grammar-check: die Grammatik und --saetze koennen nicht beide die Standardeingabe (-) "
+               "lesen\n") +
+           check_usage;
+}
+
 std::string read_error_line(std::string_view file, long line_number) {
     return "Fehler beim Lesen der Datei " + escaped(file) + " in Zeile " + std::to_string(line_number) + '\n';
 }

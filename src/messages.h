@@ -59,6 +59,9 @@ extern const char* const check_version;
 std::string unknown_option(std::string_view option);
 std::string second_file(std::string_view file);
 std::string empty_file_name();
+std::string missing_argument(std::string_view option);
+std::string outputs_together();
+std::string both_from_standard_input();
 std::string read_error_line(std::string_view file, long line_number);
 
 enum class Level { fehler, warnung, hinweis };

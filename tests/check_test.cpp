@@ -657,3 +657,53 @@ TEST_F(Checker, PictureRendersWithDot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typed sentences: only the answers, one block each, and a status that says whether all can be written.
+TEST_F(Checker, AnswersTypedSentences) {
+    write_file(dir + "/grammatik.txt", "<sentence> the <noun> sleeps\n<noun> cat\n<noun> big <noun>\n");
+    write_file(dir + "/saetze", "the cat sleeps\nthe dog sleeps\n");
+    const Outcome both = run("--satz 'the big cat sleeps' --saetze saetze");
+    EXPECT_EQ(
+        both.out,
+        "\"the big cat sleeps\": kann entstehen\n"
+        "  Chance: 25 %\n"
+        "  Ableitungen: 1\n"
+        "  Wahrscheinlichste Ableitung:\n"
+        "    <sentence> -> the <noun> sleeps  (Zeile 1)\n"
+        "      <noun> -> big <noun>  (Zeile 3)\n"
+        "        <noun> -> cat  (Zeile 2)\n"
+        "\"the cat sleeps\": kann entstehen\n"
+        "  Chance: 50 %\n"
+        "  Ableitungen: 1\n"
+        "  Wahrscheinlichste Ableitung:\n"
+        "    <sentence> -> the <noun> sleeps  (Zeile 1)\n"
+        "      <noun> -> cat  (Zeile 2)\n"
+        "\"the dog sleeps\": kann nicht entstehen\n"
+        "  Mit dem ersten Wort beginnt ein Satz, mit Wort 2 \"dog\" keiner mehr: die Grammatik kennt es "
+        "nicht.\n"
+        "  Folgen koennte: big cat\n"
+        "2 von 3 Saetzen koennen entstehen\n");
+    EXPECT_EQ(both.status, 1);
+    const Outcome from_input = run("--saetze - grammatik.txt", dir + "/saetze");
+    EXPECT_EQ(from_input.status, 1);
+    EXPECT_NE(from_input.out.find("1 von 2 Saetzen kann entstehen"), std::string::npos);
+    EXPECT_EQ(run("--satz 'the cat sleeps'").status, 0);
+    const Outcome control = run("--satz \"$(printf 'the \\033cat')\"");
+    EXPECT_NE(control.out.find("\\x1b"), std::string::npos) << control.out;
+}
+
+TEST_F(Checker, RefusesOutputsTogether) {
+    write_file(dir + "/grammatik.txt", "<sentence> a\n");
+    for (const char* arguments :
+         {"--satz a --dot", "--dot --saetze x", "--satz a --laengen", "- --saetze -", "--satz"}) {
+        const Outcome o = run(arguments);
+        EXPECT_EQ(o.status, 2) << arguments;
+        EXPECT_EQ(o.out, "") << arguments;
+        EXPECT_NE(o.err.find("grammar-check: "), std::string::npos) << arguments;
+    }
+    EXPECT_EQ(run("--saetze missing").status, 2);
+}
+
+}  // namespace
