@@ -46,6 +46,18 @@ Grammar extra_words_and_four_quarters(std::size_t extra_words) {
     return {{"<sentence>", {top}}, {"<quarter>", {Rule(small.words / 4, "w")}}};
 }
 
+// The words of four quarters and, through a chain of empty categories, all the
+// expansions allowed and `extra` more: both limits reached by one sentence.
+Grammar both_limits_and(std::size_t extra) {
+    const std::size_t chain = small.expansions - 5 + extra;  // <sentence> and four quarters are five
+    Grammar g = {{"<sentence>", {{"<quarter>", "<quarter>", "<quarter>", "<quarter>", "<c1>"}}},
+                 {"<quarter>", {Rule(small.words / 4, "w")}}};
+    for (std::size_t i = 1; i < chain; ++i)
+        g["<c" + std::to_string(i) + ">"] = {{"<c" + std::to_string(i + 1) + ">"}};
+    g["<c" + std::to_string(chain) + ">"] = {{}};
+    return g;
+}
+
 Grammar characters(std::size_t count) { return {{"<sentence>", {{std::string(count - 1, 'x'), "y"}}}}; }
 
 // A sentence whose recursion stands on the left: every category waits for the
@@ -94,19 +106,20 @@ TEST_P(Bounded, HoldsAtTheLimitAndStopsOneBeyond) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Bounded,
-    ::testing::Values(Bound_case{"categories expanded",
-                                 [](std::size_t extra) {
-                                     return chain_of_categories(small.expansions + extra);
-                                 },
-                                 0, Bound::expansions},
-                      Bound_case{"sentence words", [](std::size_t extra) { return four_quarters_and(extra); },
-                                 small.words, Bound::words},
-                      Bound_case{"sentence words crossed by a whole alternative",
-                                 [](std::size_t extra) { return extra_words_and_four_quarters(extra); },
-                                 small.words, Bound::words},
-                      Bound_case{"sentence characters",
-                                 [](std::size_t extra) { return characters(small.characters + extra); }, 2,
-                                 Bound::characters}),
+    ::testing::Values(
+        Bound_case{"categories expanded",
+                   [](std::size_t extra) { return chain_of_categories(small.expansions + extra); }, 0,
+                   Bound::expansions},
+        Bound_case{"sentence words", [](std::size_t extra) { return four_quarters_and(extra); }, small.words,
+                   Bound::words},
+        Bound_case{"sentence words crossed by a whole alternative",
+                   [](std::size_t extra) { return extra_words_and_four_quarters(extra); }, small.words,
+                   Bound::words},
+        Bound_case{"expansions and words at once", [](std::size_t extra) { return both_limits_and(extra); },
+                   small.words, Bound::expansions},
+        Bound_case{"sentence characters",
+                   [](std::size_t extra) { return characters(small.characters + extra); }, 2,
+                   Bound::characters}),
     case_name);
 
 // No bound counts what waits on the stack: with its recursion on the left or on

@@ -309,6 +309,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "  n2 -> n2 [label=\"3\"];\n"
                    "}\n",
                    "", 1},  // <oops> is a Fehler, drawn or not
+        Check_case{"the picture greys what is never reached",
+                   "<sentence> <a>\n<a> x\n<u> <sentence> <sentence> <a>\n", "--dot",
+                   "digraph grammar {\n"
+                   "  node [shape=box, fontname=\"Helvetica\"];\n"
+                   "  edge [fontname=\"Helvetica\", fontsize=10];\n"
+                   "  n0 [label=\"<a>\"];\n"
+                   "  n1 [label=\"<sentence>\", style=bold];\n"
+                   "  n2 [label=\"<u>\", color=grey, fontcolor=grey];\n"
+                   "  n1 -> n0 [label=\"1\"];\n"
+                   "  n2 -> n1 [label=\"2\", color=grey, fontcolor=grey];\n"
+                   "  n2 -> n0 [label=\"1\", color=grey, fontcolor=grey];\n"
+                   "}\n",
+                   "", 0},
         // Labels show names as the findings write them: dot would read the
         // entities, and a terminal the CSI.
         Check_case{"names in the picture",

@@ -533,4 +533,20 @@ TEST(NearNames, CountEverySwapOnce) {
     EXPECT_FALSE(near_enough("<" + stem + ">", "<" + swapped + ">"));
 }
 
+// A swap of neighbours is one edit wherever it falls, also across the 64
+// characters that the comparison takes at a time: a long name with as many
+// swaps as it is allowed edits is near, one more swap is not.
+TEST(Near_enough, SwapsCountOneEditAnywhereInALongName) {
+    std::string inner;
+    for (char c = '!'; inner.size() < 68; ++c)
+        if (c != '<' && c != '>') inner += c;    // no character twice, so that each swap is one edit
+    const std::string word = "<" + inner + ">";  // 68 characters between the brackets: 22 edits
+    std::string name = word;
+    for (std::size_t at = 3; at <= 66; at += 3) std::swap(name[at], name[at + 1]);  // 22, one at 63 and 64
+    EXPECT_TRUE(near_enough(word, name));
+    EXPECT_TRUE(near_enough(name, word));
+    std::swap(name[1], name[2]);
+    EXPECT_FALSE(near_enough(word, name));
+}
+
 }  // namespace
