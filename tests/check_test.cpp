@@ -596,6 +596,22 @@ INSTANTIATE_TEST_SUITE_P(
             "<sentence> <d0>\n" + doubling_lines("d", 20, "") + "<d20> <e0>\n" + chain_lines("e", 40),
             {"1: ein Satz braucht im Mittel 23068672,0 Ersetzungen von Kategorien; erlaubt sind 20000000"},
             "0"},
+        // A sentence that takes the second alternative has 2^100 words.
+        Fit_case{
+            "an alternative past the counting",
+            "<sentence> w\n<sentence> <d0>\n" + doubling_lines("d", 100, " w"),
+            {"1: ein Satz hat im Mittel 633825300114114700748351602688,5 Woerter; erlaubt sind 4000000",
+             "1: ein Satz hat im Mittel 633825300114114700748351602688,5 Zeichen in seinen Woertern; "
+             "erlaubt sind 128000000",
+             "1: ein Satz braucht im Mittel 1267650600228229401496703205376,5 Ersetzungen von Kategorien; "
+             "erlaubt sind 20000000",
+             "2: ein Satz mit dieser Alternative hat mehr als 10^30 Woerter; erlaubt sind 4000000; ein "
+             "Lauf, der sie waehlt, bricht ab",
+             "2: ein Satz mit dieser Alternative hat mehr als 10^30 Zeichen in seinen Woertern; erlaubt "
+             "sind 128000000; ein Lauf, der sie waehlt, bricht ab",
+             "2: ein Satz mit dieser Alternative braucht mehr als 10^30 Ersetzungen von Kategorien; "
+             "erlaubt sind 20000000; ein Lauf, der sie waehlt, bricht ab"},
+            ""},
         doublings("63 doublings are counted exactly", 63, "mindestens 9223372036854775808", "mehr als 10^19"),
         doublings("64 doublings pass the counting", 64, "mehr als 10^19", "mehr als 10^19"),
         doublings("100 doublings", 100, "mehr als 10^30", "mehr als 10^30"),
