@@ -391,6 +391,7 @@ Mean_rows mean_rows(const Category_graph& graph, const Component& component) {
 // What the component's categories take from the categories they use outside it.
 struct Outside {
     bool ends_surely = true;
+    bool may_end_surely = true;  // each ends surely or is not known not to
     bool mean_finite = true;
 };
 
@@ -401,6 +402,8 @@ Outside outside_of(const Category_graph& graph, const Component& component, cons
             const Index w = graph.uses[u];
             if (component.local[w] != outside) continue;
             from_outside.ends_surely = from_outside.ends_surely && odds.ends_surely[w];
+            from_outside.may_end_surely =
+                from_outside.may_end_surely && (odds.ends_surely[w] || odds.surely_undecided[w]);
             from_outside.mean_finite = from_outside.mean_finite && odds.mean_finite[w];
         }
     return from_outside;
@@ -435,30 +438,31 @@ struct Share {
 
 // One term of the ends system: alternative a's kind, drawn with the probability
 // share, times what its uses outside end with, times its uses inside. None when it
-// uses a category that cannot end.
-void add_term(Polynomial_system& s, const Category_graph& graph, const Component& component, const Odds& odds,
-              const std::vector<Index>& unknown, Index a, Share share) {
-    double low = share.low;
-    double high = share.high;
+// uses a category that cannot end. Returns the share of it that surely does not end.
+Share add_term(Polynomial_system& s, const Category_graph& graph, const Component& component,
+               const Odds& odds, const std::vector<Index>& unknown, Index a, Share share) {
+    Share ends_outside{1, 1};
     const std::size_t factors = s.factors.size();
     for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
         const Index w = graph.uses[u];
         if (component.local[w] == outside) {
-            low = times_below(low, odds.ends_low[w]);
-            high = times_above(high, odds.ends_high[w]);
+            ends_outside.low = times_below(ends_outside.low, odds.ends_low[w]);
+            ends_outside.high = times_above(ends_outside.high, odds.ends_high[w]);
         } else if (unknown[component.local[w]] != outside) {
             s.factors.push_back(unknown[component.local[w]]);
         } else {
-            high = 0;
+            ends_outside.high = 0;
         }
     }
-    if (high == 0) {
+    if (ends_outside.high == 0) {
         s.factors.resize(factors);
-        return;
+        return share;
     }
-    s.low.push_back(low);
-    s.high.push_back(high);
+    s.low.push_back(times_below(share.low, ends_outside.low));
+    s.high.push_back(times_above(share.high, ends_outside.high));
     s.first_factor.push_back(index_of(s.factors.size()));
+    return {times_below(share.low, complement_below(ends_outside.high)),
+            times_above(share.high, complement_above(ends_outside.low))};
 }
 
 // The probabilities of ending as a polynomial system over the component's
@@ -474,15 +478,19 @@ Polynomial_system ends_system(const Category_graph& graph, const Component& comp
         const Index c = component.begin[i];
         const auto n = static_cast<double>(alternatives_of(graph, c));
         const std::vector<Index> order = alike_side_by_side(graph, c);
+        Share lost{0, 0};
         for (std::size_t k = 0; k < order.size();) {
             std::size_t next = k + 1;
             while (next < order.size() && same_uses(graph, order[k], order[next])) ++next;
             const auto alike = static_cast<double>(next - k);
-            add_term(s, graph, component, odds, unknown, order[k],
-                     {share_below(alike, n), share_above(alike, n)});
+            const Share l = add_term(s, graph, component, odds, unknown, order[k],
+                                     {share_below(alike, n), share_above(alike, n)});
+            lost = {plus_below(lost.low, l.low), std::min(1.0, plus_above(lost.high, l.high))};
             k = next;
         }
         s.first_term.push_back(index_of(s.low.size()));
+        s.lost_low.push_back(lost.low);
+        s.lost_high.push_back(lost.high);
     }
     return s;
 }
@@ -570,19 +578,38 @@ bool settled_alone(const Category_graph& graph, const Component& component, cons
     return true;
 }
 
+// Where the growth was not shown, or what is used outside may end surely, the
+// ends decide: a point below 1 that the system does not lift proves that the
+// component does not end surely. Else whether it does stays open, and the figure is
+// only a lower bound.
+bool shown_below_one(const Component& component, Odds& odds) {
+    const bool below_one =
+        std::all_of(component.begin, component.end, [&](std::size_t c) { return odds.ends_high[c] < 1; });
+    if (below_one) return true;
+    odds.converged = false;
+    for (const Index* c = component.begin; c != component.end; ++c) {
+        odds.ends_high[*c] = 1;
+        odds.surely_undecided[*c] = true;
+    }
+    return false;
+}
+
 void settle_component(const Category_graph& graph, const Component& component, std::size_t number,
                       const std::vector<bool>& can_end, Odds& odds) {
     if (alternatives_of(graph, *component.begin) == 0) return;  // an undefined word never ends
     if (settled_alone(graph, component, can_end, odds)) return;
     Growth_found growth = growth_of(mean_rows(graph, component));
     odds.growth[number] = growth.growth;
-    odds.converged = odds.converged && growth.certain;
     const Outside from_outside = outside_of(graph, component, odds);
     const bool all_can_end =
         std::all_of(component.begin, component.end, [&](std::size_t c) { return can_end[c]; });
-    if (!all_can_end || !from_outside.ends_surely || growth.growth == Growth::exploding) {
+    const bool decided = growth.certain && from_outside.ends_surely;
+    if (!all_can_end || !decided || growth.growth == Growth::exploding) {
         std::vector<double>().swap(growth.witness);
         odds.converged = settle_ends(graph, component, can_end, odds) && odds.converged;
+        if (!all_can_end || decided || !from_outside.may_end_surely) return;
+        if (shown_below_one(component, odds) && from_outside.ends_surely)
+            odds.growth[number] = Growth::exploding;
         return;
     }
     for (const Index* c = component.begin; c != component.end; ++c) {
@@ -604,6 +631,7 @@ Odds odds(const Category_graph& graph, const Components& components, const std::
     Odds odds;
     odds.ends.assign(n, 0.0);
     odds.ends_surely.assign(n, false);
+    odds.surely_undecided.assign(n, false);
     odds.mean_words.assign(n, infinite);
     odds.growth.assign(count, Growth::shrinking);
     odds.ends_low.assign(n, 0.0);

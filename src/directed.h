@@ -48,6 +48,10 @@ inline double times_above(double a, double b) {
 inline double plus_below(double a, double b) { return a == 0 ? b : b == 0 ? a : below(a + b); }
 inline double plus_above(double a, double b) { return a == 0 ? b : b == 0 ? a : above(a + b); }
 
+// 1 - x for 0 <= x <= 1, rounded down or up: exact from 1/2 on, and for 0.
+inline double complement_below(double x) { return x >= 0.5 || x == 0 ? 1 - x : below(1 - x); }
+inline double complement_above(double x) { return x >= 0.5 || x == 0 ? 1 - x : above(1 - x); }
+
 // k / n for whole numbers 0 < k <= n, rounded down or up: exact when n is a power of 2.
 inline bool power_of_two(double n) {
     int exponent = 0;

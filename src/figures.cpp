@@ -302,7 +302,11 @@ std::string chance_text(const Analysis& analysis, Index c) {
     // Undecided, but on the same side of an edge that the rounding never crosses.
     if (times_above(high, 1000) < 1) return "unter 0,1 %";
     if (times_below(low, 1000) > 999) return "ueber 99,9 %";
-    return "mindestens " + with_decimals(floored(low, 3), 1) + " %";
+    return "mindestens " + chance_at_least_text(odds, c);
+}
+
+std::string chance_at_least_text(const Odds& odds, Index c) {
+    return with_decimals(floored(odds.ends_low[c], 3), 1) + " %";
 }
 
 std::string least_text(std::size_t least, double low) {

@@ -217,7 +217,9 @@ void odds_findings(Checked& c) {
     if (!start_ends(c)) return;
     const long line = c.line_of[analysis.graph.first_alternative[s]];
     const Odds& odds = analysis.odds;
-    if (!odds.ends_surely[s]) {
+    if (odds.surely_undecided[s]) {
+        c.findings.push_back({line, Level::warnung, surely_undecided_finding(chance_at_least_text(odds, s))});
+    } else if (!odds.ends_surely[s]) {
         // Where undefined words alone are to blame, their findings are the fault.
         const Name_list blamed = undefined_to_blame(c);
         if (blamed.count != 0 && c.blame_the_cut) return;

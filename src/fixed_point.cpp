@@ -3,17 +3,36 @@
 #include "fixed_point.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "directed.h"
+#include "linear_solve.h"
 
 namespace {
 
 constexpr int most_newton_steps = 200;
 constexpr int most_sweeps = 400;
+constexpr int most_complement_steps = 60;
+constexpr long most_solver_steps = 2000;
+// The passes over the system that a solution may take: enough for a small one to be
+// exact to the last bit, and a few thousand for a large one, where each takes long.
+constexpr long passes_at_least = 2000;
+constexpr double visits = 3e7;
 constexpr double negligible = 1e-16;  // a change this small against the largest value is none
 
 std::size_t unknowns(const Polynomial_system& s) { return s.first_term.size() - 1; }
+
+// What is left of the passes allowed.
+struct Budget {
+    long passes;
+};
+
+Budget budget_for(const Polynomial_system& s) {
+    const auto size = static_cast<double>(unknowns(s) + s.factors.size() + s.low.size());
+    return {std::max(passes_at_least, static_cast<long>(visits / size))};
+}
 
 // f at x and, per use of an unknown in a term, the term's partial derivative by it,
 // all rounded down: f(y) >= value + slope (y - x) for every y >= x, since f is convex there.
@@ -79,9 +98,9 @@ Row_below row_below(const Polynomial_system& s, const Tangent& tangent, std::siz
 // the distance from x up to the least fixed point; so any number of sweeps is safe.
 // Each unknown's own slope is solved for rather than iterated, when it is below 1.
 std::vector<double> solve_below(const Polynomial_system& s, const Tangent& tangent,
-                                const std::vector<double>& b) {
+                                const std::vector<double>& b, Budget& budget) {
     std::vector<double> t(unknowns(s), 0.0);
-    for (int sweep = 0; sweep < most_sweeps; ++sweep) {
+    for (int sweep = 0; sweep < most_sweeps && budget.passes-- > 0; ++sweep) {
         double change = 0;
         double largest = 0;
         for (std::size_t i = 0; i < t.size(); ++i) {
@@ -118,11 +137,11 @@ struct Rise {
 // Newton's steps x + (I - J)^-1 (f(x) - x), each solved only partly and rounded
 // down, never pass the least fixed point q: q - x >= f(x) - x + J(x)(q - x) by
 // convexity, which is the e that solve_below stays below.
-Rise rise_below(const Polynomial_system& s) {
+Rise rise_below(const Polynomial_system& s, Budget& budget) {
     Rise r{std::vector<double>(unknowns(s), 0.0), {}};
-    for (int step = 0; step < most_newton_steps; ++step) {
+    for (int step = 0; step < most_newton_steps && budget.passes > 0; ++step) {
         r.tangent = tangent_below(s, r.x);
-        const std::vector<double> t = solve_below(s, r.tangent, residual_below(r.tangent, r.x));
+        const std::vector<double> t = solve_below(s, r.tangent, residual_below(r.tangent, r.x), budget);
         double change = 0;
         double largest = 0;
         for (std::size_t i = 0; i < r.x.size(); ++i) {
@@ -154,11 +173,11 @@ bool above_fixed_point(const Polynomial_system& s, const std::vector<double>& y)
 
 // Points just above x along d = (I - J)^-1 x, where f(x + e d) - (x + e d) is about
 // f(x) - x - e x: the first that f does not lift, or the ceiling.
-std::vector<double> high_side(const Polynomial_system& s, const Rise& r, double ceiling) {
+std::vector<double> high_side(const Polynomial_system& s, const Rise& r, double ceiling, Budget budget) {
     const double largest = *std::max_element(r.x.begin(), r.x.end());
     std::vector<double> b(r.x.size());
     for (std::size_t i = 0; i < b.size(); ++i) b[i] = std::max(r.x[i], largest * 1e-30);
-    const std::vector<double> d = solve_below(s, r.tangent, b);
+    const std::vector<double> d = solve_below(s, r.tangent, b, budget);
     std::vector<double> y(r.x.size());
     double e = 0x1p-46;
     for (int attempt = 0; attempt < 16; ++attempt, e *= 8) {
@@ -169,12 +188,258 @@ std::vector<double> high_side(const Polynomial_system& s, const Rise& r, double 
     return y;
 }
 
+// Near 1 a double keeps few digits of 1 - x, and a figure built on them loses them:
+// the complement w = 1 - x, with g(w) = 1 - f(1 - w), keeps them. g is concave,
+// rises with w, and g(0) >= 0, since f is convex, rises and f(1) <= 1.
+//
+// 1 - the sum of row i's coefficients, rounded down or up, as given or else from them.
+double lost(const Polynomial_system& s, std::size_t i, bool up) {
+    if (!s.lost_low.empty()) return up ? s.lost_high[i] : s.lost_low[i];
+    double sum = 0;
+    for (Index term = s.first_term[i]; term != s.first_term[i + 1]; ++term)
+        sum = up ? plus_below(sum, s.low[term]) : plus_above(sum, s.high[term]);
+    if (sum >= 1) return up ? 1 - sum : 0;  // exact from 1 to 2
+    return up ? above(1 - sum) : below(1 - sum);
+}
+
+// The directed operations, rounded up where `up`, else down.
+double times_toward(double a, double b, bool up) { return up ? times_above(a, b) : times_below(a, b); }
+double plus_toward(double a, double b, bool up) { return up ? plus_above(a, b) : plus_below(a, b); }
+
+// 1 - the product of (1 - w_j) over the term's factors, built as p + w_j (1 - p).
+double complement_of_product(const Polynomial_system& s, Index term, const std::vector<double>& w, bool up) {
+    double p = 0;
+    for (Index f = s.first_factor[term]; f != s.first_factor[term + 1]; ++f) {
+        const double rest = up ? complement_above(p) : complement_below(p);
+        p = plus_toward(p, times_toward(w[s.factors[f]], rest, up), up);
+    }
+    return p;
+}
+
+// g_i(w) rounded down (up: true, rounded up), as lost_i + the sum of c (1 - prod (1 - w_j)).
+// `rounded` tells whether a term or a sum was rounded up on the way, which makes the
+// value strictly above g_i(w).
+struct Kept {
+    double value;
+    bool rounded;
+};
+
+Kept kept(const Polynomial_system& s, std::size_t i, const std::vector<double>& w, bool up) {
+    const std::vector<double>& coefficient = up ? s.high : s.low;
+    Kept k{std::max(0.0, lost(s, i, up)), false};
+    for (Index term = s.first_term[i]; term != s.first_term[i + 1]; ++term) {
+        const double p = complement_of_product(s, term, w, up);
+        const double part = times_toward(coefficient[term], p, up);
+        const bool part_rounded = part != 0 && coefficient[term] != 1 && p != 1;
+        const bool sum_rounded = k.value != 0 && part != 0;
+        k.value = plus_toward(k.value, part, up);
+        k.rounded = k.rounded || (up && (part_rounded || sum_rounded));
+    }
+    return k;
+}
+
+// Gauss-Seidel sweeps w_i = g_i(w), rounded one way, from w, until a sweep changes
+// nothing or `most` sweeps are done.
+void sweep_complement(const Polynomial_system& s, std::vector<double>& w, bool up, int most) {
+    for (int sweep = 0; sweep < most; ++sweep) {
+        bool changed = false;
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            const double next = std::min(1.0, std::max(0.0, kept(s, i, w, up).value));
+            changed = changed || next != w[i];
+            w[i] = next;
+        }
+        if (!changed) return;
+    }
+}
+
+// g(w) >= w with g rounded down: g's iterates from w rise to a fixed point, so its
+// greatest, 1 - q, is at least w.
+bool below_complement(const Polynomial_system& s, const std::vector<double>& w) {
+    for (std::size_t i = 0; i < w.size(); ++i)
+        if (kept(s, i, w, false).value < w[i]) return false;
+    return true;
+}
+
+// Per row, the rows whose terms use it, once per use: those of row j are
+// users[first[j]] up to users[first[j + 1]].
+struct Users {
+    std::vector<Index> first;
+    std::vector<Index> users;
+};
+
+Users users_of(const Polynomial_system& s) {
+    Users u{std::vector<Index>(unknowns(s) + 1, 0), std::vector<Index>(s.factors.size())};
+    for (const Index j : s.factors) ++u.first[j];
+    Index end = 0;
+    for (Index& first : u.first) first = end += first;  // for now, one past the last
+    for (std::size_t i = 0; i < unknowns(s); ++i)
+        for (Index f = s.first_factor[s.first_term[i]]; f != s.first_factor[s.first_term[i + 1]]; ++f)
+            u.users[--u.first[s.factors[f]]] = static_cast<Index>(i);
+    return u;
+}
+
+// Whether every row reaches a strict one through the unknowns its terms use.
+bool all_reach(const Polynomial_system& s, std::vector<bool> reached) {
+    const Users u = users_of(s);
+    std::vector<Index> pending;
+    for (std::size_t j = 0; j < reached.size(); ++j)
+        if (reached[j]) pending.push_back(static_cast<Index>(j));
+    while (!pending.empty()) {
+        const Index j = pending.back();
+        pending.pop_back();
+        for (Index k = u.first[j]; k != u.first[j + 1]; ++k)
+            if (!reached[u.users[k]]) {
+                reached[u.users[k]] = true;
+                pending.push_back(u.users[k]);
+            }
+    }
+    return std::all_of(reached.begin(), reached.end(), [](bool b) { return b; });
+}
+
+// g(u) <= u with g rounded up, strictly in some rows that every row reaches through
+// its factors, and u < 1: then u is at least every fixed point v in [0, 1]. Were
+// s = min u_i / v_i below 1, at such a row s v_i <= g(s v)_i <= g(u)_i <= u_i = s v_i by
+// concavity, and as g_i rises strictly with each w_j it uses below 1, the rows it
+// uses reach the minimum too, and so on up to a strict row, which cannot.
+bool above_complement(const Polynomial_system& s, const std::vector<double>& u) {
+    std::vector<bool> strict(u.size(), false);
+    for (std::size_t i = 0; i < u.size(); ++i) {
+        const Kept k = kept(s, i, u, true);
+        if (!(u[i] < 1) || k.value > u[i]) return false;
+        strict[i] = k.value < u[i] || k.rounded;
+    }
+    return all_reach(s, std::move(strict));
+}
+
+// g(w) and, per use of an unknown, g's partial derivative by it, in plain rounding.
+struct Complement_tangent {
+    std::vector<double> value;
+    std::vector<double> slope;  // per use, as in the system's factors
+};
+
+Complement_tangent complement_tangent(const Polynomial_system& s, const std::vector<double>& w) {
+    Complement_tangent t{std::vector<double>(w.size(), 0.0), std::vector<double>(s.factors.size(), 0.0)};
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        double value = s.lost_low.empty() ? 0 : (s.lost_low[i] + s.lost_high[i]) / 2;
+        for (Index term = s.first_term[i]; term != s.first_term[i + 1]; ++term) {
+            const Index first = s.first_factor[term];
+            const Index last = s.first_factor[term + 1];
+            const double c = (s.low[term] + s.high[term]) / 2;
+            double before = c;  // c times the (1 - w) of the factors before each
+            double p = 0;
+            for (Index k = first; k != last; ++k) {
+                t.slope[k] = before;
+                before *= 1 - w[s.factors[k]];
+                p += w[s.factors[k]] * (1 - p);
+            }
+            double after = 1;
+            for (Index k = last; k-- != first;) {
+                t.slope[k] *= after;
+                after *= 1 - w[s.factors[k]];
+            }
+            value += c * p;
+        }
+        t.value[i] = value;
+    }
+    return t;
+}
+
+// Newton's method on w = g(w) from above every fixed point, where it falls to the
+// greatest; its steps solved by estimate.
+std::vector<double> complement_estimate(const Polynomial_system& s, const std::vector<Index>& row_begin,
+                                        Budget& budget) {
+    std::vector<double> w(unknowns(s), 1.0);
+    sweep_complement(s, w, true, 8);  // at 1 a product's slopes are 0, and Newton's steps would stall
+    budget.passes -= 8;
+    double last_change = 1;
+    for (int step = 0; step < most_complement_steps && budget.passes > 0; ++step) {
+        const Complement_tangent t = complement_tangent(s, w);
+        std::vector<double> residual(w.size());
+        for (std::size_t i = 0; i < w.size(); ++i) residual[i] = t.value[i] - w[i];
+        const Estimate e = estimate_solution({row_begin, s.factors, t.slope}, residual,
+                                             std::min(most_solver_steps, budget.passes / 3), 1e-14);
+        budget.passes -= 3 * e.steps + 2;
+        const std::vector<double>& d = e.x;
+        double change = 0;
+        double largest = 0;
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            const double next = std::min(1.0, std::max(0.0, w[i] + d[i]));
+            change = std::max(change, std::abs(next - w[i]));
+            w[i] = next;
+            largest = std::max(largest, next);
+        }
+        // Done when the steps stop shrinking, as rounding then makes them.
+        if (change <= 1e-15 * largest || (change < 1e-12 * largest && change > last_change / 2)) break;
+        last_change = change;
+    }
+    return w;
+}
+
+// Bounds on the least fixed point q from the complement's side, which keep their
+// digits where q is near 1: points a little above and below the estimate, mended by
+// sweeps, then shown to be bounds. None where they could not be shown.
+struct Complement_bounds {
+    std::vector<double> low, high;
+};
+
+std::vector<double> scaled(const std::vector<double>& w, double factor) {
+    std::vector<double> v(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i)
+        v[i] = std::min(1.0, factor > 1 ? above(w[i] * factor) : below(w[i] * factor));
+    return v;
+}
+
+Complement_bounds complement_bounds(const Polynomial_system& s, Budget& budget) {
+    std::vector<Index> row_begin(unknowns(s) + 1);
+    for (std::size_t i = 0; i <= unknowns(s); ++i) row_begin[i] = s.first_factor[s.first_term[i]];
+    const std::vector<double> estimate = complement_estimate(s, row_begin, budget);
+    Complement_bounds b;
+    for (double e = 0x1p-44; e <= 0x1p-4 && b.low.empty(); e *= 256) {
+        std::vector<double> u = scaled(estimate, 1 + e);
+        sweep_complement(s, u, true, 2);
+        if (!above_complement(s, u)) continue;
+        b.low.resize(u.size());
+        for (std::size_t i = 0; i < u.size(); ++i) b.low[i] = below(1 - u[i]);
+    }
+    for (double e = 0x1p-44; e <= 0x1p-4 && b.high.empty(); e *= 256) {
+        std::vector<double> w = scaled(estimate, 1 - e);
+        sweep_complement(s, w, false, 2);
+        if (!below_complement(s, w)) continue;
+        b.high.resize(w.size());
+        for (std::size_t i = 0; i < w.size(); ++i) b.high[i] = w[i] == 0 ? 1 : std::min(1.0, above(1 - w[i]));
+    }
+    return b;
+}
+
+// Every high - low at most `width` times the larger of low and `floor`.
+bool tight(const Fixed_point& p, double width, double floor) {
+    for (std::size_t i = 0; i < p.low.size(); ++i)
+        if (!(p.high[i] - p.low[i] <= width * std::max(p.low[i], floor))) return false;
+    return true;
+}
+
 }  // namespace
 
+// From the complement's side first, where it applies; Newton's method from below where
+// that leaves the bounds apart.
 Fixed_point least_fixed_point(const Polynomial_system& s, double ceiling) {
     if (unknowns(s) == 0) return {};
-    const Rise r = rise_below(s);
-    Fixed_point p{r.x, high_side(s, r, ceiling), true};
-    for (std::size_t i = 0; i < p.low.size(); ++i) p.tight = p.tight && p.high[i] - p.low[i] <= 1e-9;
+    Fixed_point p{std::vector<double>(unknowns(s), 0.0), std::vector<double>(unknowns(s), ceiling), false};
+    if (ceiling == 1) {
+        Budget budget = budget_for(s);
+        const Complement_bounds b = complement_bounds(s, budget);
+        if (!b.low.empty()) p.low = b.low;
+        if (!b.high.empty()) p.high = b.high;
+        // Near 0 the complement keeps too few digits, and Newton's method from below is better.
+        if (tight(p, 1e-12, 0)) return {p.low, p.high, true};
+    }
+    Budget budget = budget_for(s);
+    const Rise r = rise_below(s, budget);
+    const std::vector<double> high = high_side(s, r, ceiling, {std::max(budget.passes, long{most_sweeps})});
+    for (std::size_t i = 0; i < p.low.size(); ++i) {
+        p.low[i] = std::max(p.low[i], r.x[i]);
+        p.high[i] = std::min(p.high[i], high[i]);
+    }
+    p.tight = tight(p, 1e-9, 1);
     return p;
 }

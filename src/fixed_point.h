@@ -15,6 +15,9 @@ struct Polynomial_system {
     std::vector<double> low, high;    // per term: bounds on its coefficient
     std::vector<Index> first_factor;  // per term, and one past the last
     std::vector<Index> factors;       // the unknowns of the terms' products, once per use
+    // Per unknown, when given: bounds on 1 - the sum of its coefficients, kept apart
+    // because their sum loses those digits, which are all there is near 1.
+    std::vector<double> lost_low, lost_high;
 };
 
 // Per unknown, bounds on the least fixed point that always hold.

@@ -203,6 +203,12 @@ std::string ends_only_with_line(const std::string& chance, bool converged) {
            (converged ? "" : " (Naeherung)") + "\n";
 }
 
+std::string surely_undecided_line(const std::string& least) {
+    return "Ob ein Satz aus <sentence> sicher endet, bleibt offen; er endet mit Wahrscheinlichkeit von "
+           "mindestens " +
+           least + "\n";
+}
+
 std::string infinite_mean_line() {
     return "Ein Satz aus <sentence> endet sicher, ist aber im Mittel unendlich lang\n";
 }
@@ -343,6 +349,10 @@ std::string ends_only_with_finding(const std::string& chance, bool converged, co
         text += ", weil " + listed(undefined, escaped) +
                 (undefined.count == 1 ? " nicht definiert ist" : " nicht definiert sind");
     return text;
+}
+
+std::string surely_undecided_finding(const std::string& least) {
+    return "ob ein Satz sicher endet, bleibt offen; er endet mit Wahrscheinlichkeit von mindestens " + least;
 }
 
 std::string infinite_mean_finding() {

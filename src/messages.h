@@ -49,6 +49,8 @@ std::string shortest_exceeds_line(Bound bound, const std::string& least, std::si
 std::string all_can_end_line();
 // `chance` as figures.h writes it.
 std::string ends_only_with_line(const std::string& chance, bool converged);
+// Whether a sentence ends surely stayed open; it ends at least with `least`.
+std::string surely_undecided_line(const std::string& least);
 std::string infinite_mean_line();
 std::string recursive_line(const Name_list& recursive);
 
@@ -84,6 +86,7 @@ std::string cannot_end_finding(const std::string& name, const std::string* cause
 // `undefined`, when it names any, are the undefined words that alone keep a
 // sentence from ending surely.
 std::string ends_only_with_finding(const std::string& chance, bool converged, const Name_list& undefined);
+std::string surely_undecided_finding(const std::string& least);
 std::string infinite_mean_finding();
 // `shortest` as figures.h writes a least count.
 std::string summary_finding(std::size_t categories, std::size_t alternatives, const std::string& shortest,

@@ -30,6 +30,21 @@ std::string cycle(int length, int onward) {
     return text;
 }
 
+// A ring of `length` categories <r0> ..., each ending four times in nine and going
+// on with two of the next five times: q = (4 + 5 q^2) / 9 has the roots 4/5 and 1.
+std::string ring_of_fifths(int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+        const std::string name = "<r" + std::to_string(i) + ">";
+        const std::string next = " <r" + std::to_string((i + 1) % length) + ">";
+        text += repeat(name + " x\n", 4) + repeat(name + next + next + "\n", 5);
+    }
+    return text;
+}
+
+// The chance of the ring, by bisection on the round trip with 60 digits.
+constexpr double nearly_critical_ring_ends = 0.97320200686082887;
+
 struct Odds_case {
     const char* what;
     std::string grammar;
@@ -98,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         Odds_case{"a cycle whose other category never ends", "<c> a\n<c> <d>\n<d> <c> <z>\n", "<c>", 0.5,
                   false, infinite},
         Odds_case{"a long cycle, shrinking", cycle(2000, 1), "<a7>", 1, true, 1},
-        Odds_case{"a long cycle, critical", cycle(2000, 2), "<a7>", 1, true, infinite}),
+        Odds_case{"a long cycle, critical", cycle(2000, 2), "<a7>", 1, true, infinite},
+        Odds_case{"a ring just above critical", nearly_critical_ring_text(), "<n0>",
+                  nearly_critical_ring_ends, false, infinite},
+        Odds_case{"a ring of 5000 fifths", ring_of_fifths(5000), "<r9>", 0.8, false, infinite}),
     case_name);
 
 TEST(Analysis, ComponentsComeAfterWhatTheyUse) {
@@ -219,6 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "<sentence> <y> <x> <z>\n<x> a\n<x> <oops>\n<y> b\n<y> <y> c\n<y> <oops>\n"
                   "<z> d\n<z> <oops>\n",
                   "unendlich", "12,5 %"},
+        Text_case{"a ring just above critical", nearly_critical_ring_text(), "unendlich", "97,3 %"},
         Text_case{"10000/10001 is not 100",
                   "<sentence> <x>\n" + repeat("<x> a\n", 10000) + repeat("<x> <x> <x>\n", 10001), "unendlich",
                   "ueber 99,9 %"},
@@ -329,6 +348,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Variety, AHugeCountKeepsItsPowerOfTen) {
     EXPECT_EQ(count_text(analyse(grammar_of_text(squaring_choices(40))).variety.sentences),
               "mehr als 10^330985980541");
+}
+
+// Undecided is not surely: the bounds say only what is shown, and the figure is a
+// lower bound.
+TEST(Analysis, GrowthNotShownLeavesOpenWhetherASentenceEnds) {
+    const Grammar g = grammar_of_text(unshown_growth_text);  // the names point into it
+    const Analysis analysis = analyse(g);
+    const Odds& odds = analysis.odds;
+    for (const char* name : {"<sentence>", "<a>", "<b>"}) {
+        const Index c = number_of(analysis.graph.names, name);
+        EXPECT_TRUE(odds.surely_undecided[c]) << name;
+        EXPECT_FALSE(odds.ends_surely[c]) << name;
+        EXPECT_EQ(odds.ends_high[c], 1) << name;
+        EXPECT_GT(odds.ends_low[c], 0.999) << name;
+    }
+    EXPECT_FALSE(odds.converged);
+    EXPECT_EQ(chance_at_least_text(odds, analysis.start), "99,9 %");
 }
 
 TEST(Variety, IsUnknownUnlessTheStartEndsSurely) {

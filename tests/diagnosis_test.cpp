@@ -115,6 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "<sentence> <x>\n<x> a\n<x> <x> <x> <x>\n<y> q\n", "",
                        "Ein Satz aus <sentence> endet nur mit Wahrscheinlichkeit 61,8 %\n"
                        "Rekursive Kategorien: <x>\n"},
+        Diagnosis_case{"a ring just above critical", nearly_critical_ring_text(), "",
+                       "Ein Satz aus <sentence> endet nur mit Wahrscheinlichkeit 97,3 %\n"
+                       "Rekursive Kategorien: <n0>, <n10>, <n11>, <n12>, <n13>, <n14>, <n15>, <n16>, <n17>, "
+                       "<n18>, und 52 weitere\n"},
+        Diagnosis_case{
+            "a growth no certificate shows", unshown_growth_text, "",
+            "Ob ein Satz aus <sentence> sicher endet, bleibt offen; er endet mit Wahrscheinlichkeit "
+            "von mindestens 99,9 %\n"
+            "Rekursive Kategorien: <a>, <b>\n"},
         // One use on average: it ends surely, but its expected length is infinite.
         Diagnosis_case{"critical recursion", "<sentence> <x>\n<x> a\n<x> <x> <x>\n", "",
                        "Ein Satz aus <sentence> endet sicher, ist aber im Mittel unendlich lang\n"

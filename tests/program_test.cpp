@@ -162,6 +162,17 @@ TEST_F(Program, GrowthOnAverageIsToldApartFromCategoriesThatCannotEnd) {
     EXPECT_EQ(r.status, 1);
 }
 
+// Growth so slight that only a certificate shows it: the run fails, and the
+// diagnosis must not say that a sentence ends surely.
+TEST_F(Program, GrowthJustAboveCriticalIsToldAsAChanceBelowOne) {
+    const auto [g, listing] = ship(nearly_critical_ring_text());
+    const Outcome r = run();
+    EXPECT_EQ(r.out.substr(0, listing.size()), listing);
+    EXPECT_EQ(r.err.substr(0, r.err.find("Rekursive")),
+              "sentence too long\nEin Satz aus <sentence> endet nur mit Wahrscheinlichkeit 97,3 %\n");
+    EXPECT_EQ(r.status, 1);
+}
+
 TEST_F(Program, AShortestSentencePastTheBoundsIsNotBlamedOnChance) {
     std::string text = "<sentence> <a40>\n<a0> w\n";
     for (int k = 1; k <= 40; ++k)

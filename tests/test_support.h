@@ -105,6 +105,30 @@ inline std::string three_ways(const std::string& d_lines, const std::string& e_l
            doubling_lines("B", 16, repeat(" w", 92)) + d_lines + e_lines;
 }
 
+// A ring of 62 categories <n0> .. <n61> from "<sentence> <n0>": at the even steps
+// up to 22 a category names the next three times, at the even steps from 24 once
+// or not at all, at the odd steps once. Its mean grows by 3^12 / 2^19 a round, so
+// little above 1 that only a certificate tells it apart from critical.
+inline std::string nearly_critical_ring_text() {
+    std::string text = "<sentence> <n0>\n";
+    for (int i = 0; i < 62; ++i) {
+        const std::string name = "<n" + std::to_string(i) + ">";
+        const std::string next = " <n" + std::to_string((i + 1) % 62) + ">";
+        if (i % 2 == 1)
+            text += name + next + "\n";
+        else if (i <= 22)
+            text += name + next + next + next + "\n";
+        else
+            text += name + next + "\n" + name + "\n";
+    }
+    return text;
+}
+
+// <a> names <b> three times in one of two draws, <b> names <a> twice in one of
+// three: the mean is critical, but no count of uses shows it, and what is not
+// shown to grow or shrink stays open.
+const std::string unshown_growth_text = "<sentence> <a>\n<a> <b> <b> <b>\n<a>\n<b> <a> <a>\n<b>\n<b> z\n";
+
 // Sends std::cout and std::cerr into strings for the lifetime of the object.
 struct Captured_streams {
     std::ostringstream out, err;
