@@ -198,3 +198,10 @@ Answers answers_for(const File_grammar& file, const std::vector<std::string>& se
     answers.text += answers_summary(written, sentences.size());
     return answers;
 }
+
+std::string lengths_text(const Length_distribution& d) {
+    std::string out;
+    for (std::size_t k = 0; k < d.exactly.size(); ++k)
+        out += std::to_string(k) + (k == 1 ? " Wort: " : " Woerter: ") + chance_percent(d.exactly[k]) + "\n";
+    return out + "endet nie: " + chance_percent(d.never) + "\n";
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grammar.h"
+#include "lengths.h"
 #include "reader.h"
 #include "scaled.h"
 #include "sentence_parse.h"
@@ -35,5 +36,8 @@ struct Answers {
     bool all_written = true;
 };
 Answers answers_for(const File_grammar& file, const std::vector<std::string>& sentences);
+
+// A line per number of words, "3 Woerter: 8,0 %", and "endet nie: 0 %".
+std::string lengths_text(const Length_distribution& d);
 
 #endif

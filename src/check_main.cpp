@@ -25,6 +25,7 @@ bool output_written() {
 
 struct Options {
     bool dot = false;
+    bool lengths = false;
     std::vector<std::string> sentences;  // --satz, each
     std::string sentence_file;           // --saetze
     bool sentences_given = false;
@@ -52,7 +53,7 @@ bool take_sentences(Options& options, int& i, int argc, char** argv) {
 
 // Whether the options cannot go together; says why.
 bool refused(const Options& options) {
-    if (int(options.dot) + int(options.sentences_given) > 1) {
+    if (int(options.dot) + int(options.lengths) + int(options.sentences_given) > 1) {
         std::cerr << outputs_together();
         return true;
     }
@@ -78,6 +79,24 @@ bool take_file(Options& options, std::string_view arg, bool& file_given) {
     return true;
 }
 
+// The option at argv[i], which moves past its value: -1 to go on, else the
+// status to leave with at once.
+int take_option(Options& options, int& i, int argc, char** argv) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h" || arg == "--version") {
+        std::cout << (arg == "--version" ? std::string(check_version)
+                                         : std::string(check_usage) + check_help);
+        return output_written() ? 0 : 2;
+    }
+    if (arg == "--dot" || arg == "--laengen") {
+        (arg == "--dot" ? options.dot : options.lengths) = true;
+        return -1;
+    }
+    if (arg == "--satz" || arg == "--saetze") return take_sentences(options, i, argc, argv) ? -1 : 2;
+    std::cerr << unknown_option(arg);
+    return 2;
+}
+
 Parsed parse(int argc, char** argv) {
     Parsed parsed;
     bool file_given = false;
@@ -86,17 +105,9 @@ Parsed parse(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (!options_ended && arg == "--") {
             options_ended = true;
-        } else if (!options_ended && (arg == "--help" || arg == "-h" || arg == "--version")) {
-            std::cout << (arg == "--version" ? std::string(check_version)
-                                             : std::string(check_usage) + check_help);
-            return {parsed.options, output_written() ? 0 : 2};
-        } else if (!options_ended && arg == "--dot") {
-            parsed.options.dot = true;
-        } else if (!options_ended && (arg == "--satz" || arg == "--saetze")) {
-            if (!take_sentences(parsed.options, i, argc, argv)) return {parsed.options, 2};
         } else if (!options_ended && arg.size() > 1 && arg.front() == '-') {
-            std::cerr << unknown_option(arg);
-            return {parsed.options, 2};
+            parsed.status = take_option(parsed.options, i, argc, argv);
+            if (parsed.status >= 0) return parsed;
         } else if (!take_file(parsed.options, arg, file_given)) {
             return {parsed.options, 2};
         }
@@ -176,6 +187,10 @@ int check(int argc, char** argv) {
     const Opened opened = open_and_read(parsed.options.file);
     if (opened.status >= 0) return opened.status;
     if (parsed.options.sentences_given) return answer_sentences(parsed.options, opened.file);
+    if (parsed.options.lengths) {
+        std::cout << lengths_text(length_distribution(sentence_grammar(opened.file.grammar)));
+        return output_written() ? 0 : 2;
+    }
     const Analysis analysis = analyse(opened.file.grammar);
     // The picture ends with the findings' status too, so that scripts can rely on it.
     const Report report = report_of(parsed.options.file, findings_of(opened.file, analysis));

@@ -218,7 +218,8 @@ std::string recursive_line(const Name_list& recursive) {
            (recursive.count == 0 ? std::string("keine") : listed(recursive, shown)) + "\n";
 }
 
-const char* const check_usage = "Aufruf: grammar-check [--dot] [DATEI]\n";
+const char* const check_usage =
+    "Aufruf: grammar-check [--dot | --laengen | --satz TEXT... | --saetze DATEI] [DATEI]\n";
 const char* const check_help =
     "Prueft eine Grammatik fuer das Programm grammar, bevor sie benutzt wird: fehlende,\n"
     "unbenutzte und nie endende Kategorien, die Wahrscheinlichkeit, dass ein Satz endet,\n"
@@ -227,10 +228,17 @@ const char* const check_help =
     "\n"
     "  --dot      schreibt statt der Befunde den Graphen der Kategorien im DOT-Format\n"
     "             von Graphviz\n"
+    "  --satz TEXT  sagt statt der Befunde, ob die Grammatik den Satz TEXT schreiben\n"
+    "             kann, mit welcher Chance und durch welche Ableitung, oder wo er\n"
+    "             abbricht; mehrmals moeglich\n"
+    "  --saetze DATEI  ebenso fuer jede Zeile der DATEI (- liest die Standardeingabe)\n"
+    "  --laengen  schreibt statt der Befunde die Chance jeder Satzlaenge in Woertern\n"
+    "             und die, dass ein Satz nie endet\n"
     "  -h, --help zeigt diese Hilfe\n"
     "  --version  zeigt die Version\n"
     "\n"
-    "Status: 0 ohne Fehler, 1 mit Fehlern (auch mit --dot), 2, wenn die Datei nicht\n"
+    "Status: 0 ohne Fehler, 1 mit Fehlern (auch mit --dot), mit --satz und --saetze 1,\n"
+    "wenn ein Satz nicht entstehen kann; 2, wenn die Datei nicht\n"
     "geoeffnet oder gelesen werden kann, der Aufruf falsch ist, die Ausgabe nicht\n"
     "geschrieben werden kann oder der Speicher nicht reicht.\n";
 const char* const check_version = "grammar-check 1.0\n";
@@ -254,7 +262,7 @@ std::string missing_argument(std::string_view option) {
 
 std::string outputs_together() {
     return std::string(
-               "grammar-check: --satz und --saetze und --dot schreiben je nur ihre eigene "
+               "grammar-check: --satz und --saetze, --laengen und --dot schreiben je nur ihre eigene "
                "Ausgabe; nur eines davon geht auf einmal\n") +
            check_usage;
 }

@@ -10,6 +10,7 @@
 #include "sentence_parse.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -426,9 +427,9 @@ Value completed(const std::map<Index, Value>& cell, const Sentence_grammar& sg, 
     return v;
 }
 
-// Categories reached from `c` by steps without words, all predicted at i.
-std::vector<Index> unit_users(const Chart& ch, const std::vector<Index>& seeds, std::size_t i) {
-    const Sentence_grammar& sg = ch.sg;
+// The categories that reach the seeds by steps without words, those that `keep` admits.
+std::vector<Index> unit_users(const Sentence_grammar& sg, const std::vector<Index>& seeds,
+                              const std::function<bool(Index)>& keep) {
     std::vector<Index> found = seeds;
     std::map<Index, bool> met;
     for (const Index c : seeds) met[c] = true;
@@ -438,7 +439,7 @@ std::vector<Index> unit_users(const Chart& ch, const std::vector<Index>& seeds, 
             const Index p = sg.category_corners[k];
             if (!positive(sg.empty_after[p])) continue;
             const Index a = sg.owner[sg.kind_of[p]];
-            if (met.count(a) != 0 || !predicted_at(ch, a, i)) continue;
+            if (met.count(a) != 0 || !keep(a)) continue;
             met[a] = true;
             found.push_back(a);
         }
@@ -508,12 +509,12 @@ void solve_cycle(const Sentence_grammar& sg, const std::vector<Index>& members, 
 }
 
 // Solves the span's system, component by component in the order they close.
-Entries solve(const Chart& ch, std::size_t i, const std::map<Index, Value>& base) {
-    const Sentence_grammar& sg = ch.sg;
+Entries solve(const Sentence_grammar& sg, const std::map<Index, Value>& base,
+              const std::function<bool(Index)>& keep) {
     std::vector<Index> seeds;
     seeds.reserve(base.size());
     for (const auto& e : base) seeds.push_back(e.first);
-    std::vector<Index> all = unit_users(ch, seeds, i);
+    std::vector<Index> all = unit_users(sg, seeds, keep);
     std::sort(all.begin(), all.end(), [&](Index a, Index b) {
         return sg.unit_component[a] != sg.unit_component[b] ? sg.unit_component[a] < sg.unit_component[b]
                                                             : a < b;
@@ -567,7 +568,7 @@ void fill_span(Chart& ch, std::size_t i, std::size_t j) {
         const Index c = sg.owner[sg.kind_of[e.first - 1]];
         if (base.count(c) == 0) base[c] = completed(read, sg, c);
     }
-    ch.inside[j][i] = solve(ch, i, base);
+    ch.inside[j][i] = solve(sg, base, [&](Index c) { return predicted_at(ch, c, i); });
     std::map<Index, Value> open;
     keep_open(sg, open, read);
     keep_open(sg, open, unit_items(ch, i, ch.inside[j][i]));
@@ -745,4 +746,13 @@ Sentence_answer answer(const Sentence_grammar& sg, const std::vector<std::string
     a.derivations = v->ways;
     a.likeliest = category_tree(ch, sg.start, 0, n);
     return a;
+}
+
+std::vector<std::pair<Index, Bounded>> through_steps_without_words(
+    const Sentence_grammar& sg, const std::vector<std::pair<Index, Bounded>>& base) {
+    std::map<Index, Value> values;
+    for (const auto& [c, b] : base) values[c].chance = b;
+    std::vector<std::pair<Index, Bounded>> out;
+    for (const auto& [c, v] : solve(sg, values, [](Index) { return true; })) out.emplace_back(c, v.chance);
+    return out;
 }

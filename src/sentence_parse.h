@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis.h"
@@ -63,6 +64,12 @@ struct Sentence_grammar {
     std::vector<bool> unit_cyclic;      // per category
 };
 Sentence_grammar sentence_grammar(const Grammar& g);
+
+// The least solution of x_c = base_c + the sum over c's steps without words (a
+// category that writes all while its neighbours write nothing) of their chance
+// times x of that category, within bounds: for every category whose x is positive.
+std::vector<std::pair<Index, Bounded>> through_steps_without_words(
+    const Sentence_grammar& sg, const std::vector<std::pair<Index, Bounded>>& base);
 
 // The words of a typed sentence, cut as the grammar file's lines are.
 std::vector<std::string> sentence_words(std::string_view text);

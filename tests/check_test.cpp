@@ -295,15 +295,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "Fehler beim Oeffnen der Datei nichts.txt\nDie Datei existiert nicht\n", 2},
         Check_case{"a folder", "", ".", "", "Fehler beim Lesen der Datei . in Zeile 1\n", 2},
         Check_case{"an unknown option", "", "--dott", "",
-                   "grammar-check: unbekannte Option --dott\nAufruf: grammar-check [--dot] [DATEI]\n", 2},
+                   "grammar-check: unbekannte Option --dott\nAufruf: grammar-check [--dot | --laengen | "
+                   "--satz TEXT... | --saetze DATEI] [DATEI]\n",
+                   2},
         Check_case{"two files", "", "a.txt b.txt", "",
                    "grammar-check: nur eine Datei wird geprueft, nicht auch b.txt\n"
-                   "Aufruf: grammar-check [--dot] [DATEI]\n",
+                   "Aufruf: grammar-check [--dot | --laengen | --satz TEXT... | --saetze DATEI] [DATEI]\n",
                    2},
         Check_case{"the version", "", "--version", "grammar-check 1.0\n", "", 0},
         Check_case{"an empty file name", "", "''", "",
                    "grammar-check: der Dateiname ist leer; ohne Angabe wird grammatik.txt geprueft\n"
-                   "Aufruf: grammar-check [--dot] [DATEI]\n",
+                   "Aufruf: grammar-check [--dot | --laengen | --satz TEXT... | --saetze DATEI] [DATEI]\n",
                    2},
         Check_case{"the picture", "<sentence> <x> <x> <oops>\n<x> a\n<x> <x> <x> <x>\n<u> \"q\\\n", "--dot",
                    "digraph grammar {\n"
@@ -656,7 +658,8 @@ TEST_F(Checker, LackOfMemoryIsReported) {
 
 TEST_F(Checker, HelpTellsTheUsage) {
     const Outcome r = run("--help");
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "Aufruf: grammar-check [--dot] [DATEI]\n");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+              "Aufruf: grammar-check [--dot | --laengen | --satz TEXT... | --saetze DATEI] [DATEI]\n");
     EXPECT_NE(r.out.find("--dot"), std::string::npos);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -730,6 +733,14 @@ TEST_F(Checker, AnswersTypedSentences) {
     EXPECT_EQ(run("--satz 'the cat sleeps'").status, 0);
     const Outcome control = run("--satz \"$(printf 'the \\033cat')\"");
     EXPECT_NE(control.out.find("\\x1b"), std::string::npos) << control.out;
+}
+
+TEST_F(Checker, WritesTheLengthDistribution) {
+    write_file(dir + "/grammatik.txt", "<sentence> a\n<sentence> a <sentence>\n");
+    const Outcome o = run("--laengen");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.rfind("0 Woerter: 0 %\n1 Wort: 50 %\n2 Woerter: 25 %\n", 0), 0U) << o.out;
+    EXPECT_NE(o.out.find("\nendet nie: 0 %\n"), std::string::npos) << o.out;
 }
 
 TEST_F(Checker, RefusesOutputsTogether) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "answers.h"
+#include "lengths.h"
 #include "sentence_parse.h"
 #include "test_support.h"
 
@@ -173,6 +174,33 @@ TEST(SentenceParse, GeneratedSentencesAndTheirDerivations) {
             EXPECT_EQ(words_of(g, sg.graph, a.likeliest), made);
         }
     }
+}
+
+// s = 1/3 + 1/3 z s + 1/3 s, an empty line and a unit cycle: s = 1 / (2 - z), so
+// exactly k words with chance 2^-(k+1); and a grammar that ends with chance 0,618.
+TEST(Lengths, HandWorkedDistributions) {
+    const Grammar g = grammar_of_text("<sentence>\n<sentence> a <sentence>\n<sentence> <sentence>\n");
+    const Length_distribution d = length_distribution(sentence_grammar(g));
+    ASSERT_EQ(d.exactly.size(), 10U);  // 1 - 2^-10 is the first sum past 99,9 %
+    for (std::size_t k = 0; k < d.exactly.size(); ++k) {
+        const double want = std::ldexp(1.0, -static_cast<int>(k) - 1);
+        EXPECT_LE(value_of(d.exactly[k].low), want) << k;
+        EXPECT_GE(value_of(d.exactly[k].high), want) << k;
+        EXPECT_LT(value_of(d.exactly[k].high) - value_of(d.exactly[k].low), 1e-9 * want) << k;
+    }
+    EXPECT_EQ(chance_percent(d.never), "0 %");
+    EXPECT_EQ(lengths_text(d).rfind("0 Woerter: 50 %\n1 Wort: 25 %\n2 Woerter: 12,5 %\n", 0), 0U);
+
+    const Grammar runaway = grammar_of_text("<sentence> a\n<sentence> <sentence> <sentence> <sentence>\n");
+    const Length_distribution r = length_distribution(sentence_grammar(runaway));
+    EXPECT_EQ(chance_percent(r.never), "38 %");  // 1 - (sqrt 5 - 1) / 2
+    EXPECT_EQ(chance_percent(r.exactly[1]), "50 %");
+    EXPECT_EQ(chance_percent(r.exactly[2]), "0 %");     // three words at a time
+    EXPECT_EQ(chance_percent(r.exactly[3]), "6,25 %");  // 1/2 (1/2)^3
+    const Grammar none = grammar_of_text("<a> b\n");
+    const Length_distribution n = length_distribution(sentence_grammar(none));
+    EXPECT_TRUE(n.exactly.empty());
+    EXPECT_EQ(chance_percent(n.never), "100 %");
 }
 
 }  // namespace
