@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "alike.h"
 #include "culprits.h"
 #include "directed.h"
 #include "fixed_point.h"
@@ -669,7 +670,9 @@ Analysis shape_of(const Grammar& g) {
 Analysis analyse(const Grammar& g) {
     Analysis analysis = shape_of(g);
     analysis.odds = odds(analysis.graph, analysis.components, can_end(analysis.least));
-    analysis.variety = variety_of(g, analysis.graph, analysis.components, analysis.odds, analysis.start);
+    analysis.first_alike = first_alike(g);
+    analysis.variety =
+        variety_of(analysis.first_alike, analysis.graph, analysis.components, analysis.odds, analysis.start);
     return analysis;
 }
 
@@ -682,7 +685,7 @@ Analysis analyse_considered(const Grammar& g) {
 
 Analysis counted_as(const Analysis& analysis, std::vector<Index> plain) {
     Analysis counted{
-        analysis.graph, analysis.start, analysis.reachable, analysis.components, analysis.least, {}, {}};
+        analysis.graph, analysis.start, analysis.reachable, analysis.components, analysis.least, {}, {}, {}};
     counted.graph.plain_words = std::move(plain);
     counted.odds = odds(counted.graph, counted.components, can_end(counted.least), &counted.reachable);
     return counted;

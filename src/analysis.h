@@ -130,12 +130,13 @@ struct Analysis {
     Components components;
     std::vector<std::size_t> least;  // fewest words
     Odds odds;
-    Variety variety;  // of the start's sentences
+    std::vector<Index> first_alike;  // see alike.h
+    Variety variety;                 // of the start's sentences
 };
 Analysis analyse(const Grammar& g);
 // The same but for the odds, settled only for the categories the diagnosis and
-// the checker consider (see considered), and the variety, left untold: all that
-// explaining a failed run needs.
+// the checker consider (see considered), and the alike alternatives and the
+// variety, left untold: all that explaining a failed run needs.
 Analysis analyse_considered(const Grammar& g);
 // The same with each alternative's plain words counted as `plain` says (per
 // alternative, as numbered in the graph), so that its means are those of

@@ -393,26 +393,18 @@ void bound_findings(Checked& c) {
 }
 
 // A line given twice takes two shares of the choice; that is meant, but worth a
-// word, once per category. Sorting a category's alternatives by their words puts
-// equal ones side by side, the first in the file leading.
-void duplicates_in(Checked& c, const std::string& name, const Rule_collection& alternatives,
-                   std::size_t first, std::vector<Finding>& kind) {
-    std::vector<std::size_t> order(alternatives.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t x, std::size_t y) { return alternatives[x] < alternatives[y]; });
-    long first_repeat = 0;  // the line of the first repeat, and of what it repeats
+// word, once per category: at the first repeat among the alternatives [begin,
+// end) of category `name`, with the line of what it repeats.
+void duplicates_in(Checked& c, const std::string& name, Index begin, Index end, std::vector<Finding>& kind) {
+    const std::vector<Index>& first = c.analysis.first_alike;
+    long first_repeat = 0;
     long repeated = 0;
     std::size_t repeats = 0;
-    for (std::size_t j = 1, original = 0; j < order.size(); ++j) {
-        if (alternatives[order[j]] != alternatives[order[original]]) {
-            original = j;
-            continue;
-        }
-        const long line = c.line_of[first + order[j]];
-        if (repeats++ == 0 || line < first_repeat) {
-            first_repeat = line;
-            repeated = c.line_of[first + order[original]];
+    for (Index a = begin; a != end; ++a) {
+        if (first[a] == a) continue;
+        if (repeats++ == 0 || c.line_of[a] < first_repeat) {
+            first_repeat = c.line_of[a];
+            repeated = c.line_of[first[a]];
         }
     }
     if (repeats != 0)
@@ -420,11 +412,12 @@ void duplicates_in(Checked& c, const std::string& name, const Rule_collection& a
 }
 
 void duplicate_findings(Checked& c) {
-    std::size_t first = 0;  // the category's first alternative, numbered as in the graph
+    const Category_graph& graph = c.analysis.graph;
     std::vector<Finding> kind;
-    for (const auto& [name, alternatives] : c.file.grammar) {
-        if (!name.empty()) duplicates_in(c, name, alternatives, first, kind);  // blank lines are told apart
-        first += alternatives.size();
+    for (Index k = 0; k < graph.names.defined; ++k) {
+        const std::string& name = *graph.names.names[k];
+        if (!name.empty())  // blank lines are told apart
+            duplicates_in(c, name, graph.first_alternative[k], graph.first_alternative[k + 1], kind);
     }
     add_bounded(c, std::move(kind));
 }

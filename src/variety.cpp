@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
+#include "alike.h"
 #include "analysis.h"
 #include "directed.h"
 #include "exact_walk.h"
@@ -75,28 +75,13 @@ double log10_below(const Count& count) {
     return estimate - 1e-14 * (1 + std::fabs(estimate));
 }
 
-// Per alternative: for the first of its category's alternatives with its words, how
-// many there are with them; 0 for the others.
-std::vector<Index> kinds_of(const Grammar& g) {
-    std::vector<Index> kinds;
-    std::vector<Index> order;
-    for (const auto& category : g) {
-        const Rule_collection& alternatives = category.second;
-        const std::size_t first = kinds.size();
-        kinds.resize(first + alternatives.size(), 0);
-        order.resize(alternatives.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](Index x, Index y) { return alternatives[x] < alternatives[y]; });
-        for (std::size_t k = 0; k < order.size();) {
-            std::size_t next = k + 1;
-            while (next < order.size() && alternatives[order[next]] == alternatives[order[k]]) ++next;
-            kinds[first + order[k]] = index_of(next - k);
-            k = next;
-        }
-    }
+std::vector<Index> kinds_of(const std::vector<Index>& first_alike) {
+    std::vector<Index> kinds(first_alike.size(), 0);
+    for (const Index first : first_alike) ++kinds[first];
     return kinds;
 }
+
+std::vector<Index> kinds_of(const Grammar& g) { return kinds_of(first_alike(g)); }
 
 namespace {
 
@@ -273,13 +258,13 @@ std::optional<Ratio> exact_coincidence(const Known& k, Index start) {
 
 }  // namespace
 
-Variety variety_of(const Grammar& g, const Category_graph& graph, const Components& components,
-                   const Odds& odds, Index start) {
+Variety variety_of(const std::vector<Index>& first_alike, const Category_graph& graph,
+                   const Components& components, const Odds& odds, Index start) {
     if (start >= graph.names.defined || !odds.ends_surely[start]) return {};
     const std::size_t n = size_of(graph);
     Known k{graph,
             components,
-            kinds_of(g),
+            kinds_of(first_alike),
             std::vector<bool>(n, false),
             std::vector<bool>(n, false),
             std::vector<Count>(n),

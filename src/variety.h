@@ -44,12 +44,15 @@ struct Variety {
 
 // Per alternative, numbered as in Category_graph: for the first of its category's
 // alternatives with its words, how many there are with them; 0 for the others.
+// From first_alike (see alike.h), or from the grammar itself.
+std::vector<Index> kinds_of(const std::vector<Index>& first_alike);
 std::vector<Index> kinds_of(const Grammar& g);
 
 struct Category_graph;
 struct Components;
 struct Odds;
-Variety variety_of(const Grammar& g, const Category_graph& graph, const Components& components,
-                   const Odds& odds, Index start);
+// first_alike: see alike.h.
+Variety variety_of(const std::vector<Index>& first_alike, const Category_graph& graph,
+                   const Components& components, const Odds& odds, Index start);
 
 #endif

@@ -137,6 +137,16 @@ TEST(Analysis, ComponentsComeAfterWhatTheyUse) {
     EXPECT_EQ(recursive_categories(g), (std::vector<std::string>{"<a>", "<b>", "<u>"}));
 }
 
+// Alternatives alike only in their words' ends and lengths, or only in their
+// words' order, are not alike; empty ones are; and numbers run on across categories.
+TEST(Analysis, FindsTheFirstAlikeAlternative) {
+    const Grammar g = grammar_of_text(
+        "<a> x y\n<a> xay\n<a> x y\n<a> y x\n<a> xby\n<b>\n<b> xay\n<b>\n<a> x y\n<b> xay\n<a>\n");
+    // <a>: x y, xay, x y, y x, xby, x y, (empty); <b>: (empty), xay, (empty), xay
+    const std::vector<Index> first{0, 1, 0, 3, 4, 0, 6, 7, 8, 7, 8};
+    EXPECT_EQ(analyse(g).first_alike, first);
+}
+
 // The mean of the shipped grammar, against the average of sentences drawn by the
 // independent model; the seed is fixed, so the comparison always sees the same draws.
 TEST(Analysis, MeanLengthMatchesTheDrawnSentences) {
