@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
-// gen_sentence, gen_aux, bracketed and nrand, over a grammar resolved into numbers.
+// gen_sentence, gen_aux and nrand, over a grammar resolved into numbers.
 #include "generator.h"
 
 #include <cstdlib>
 #include <utility>
 
 #include "grammar_errors.h"
-
-bool bracketed(const std::string& s) { return s.size() > 1 && s.front() == '<' && s.back() == '>'; }
 
 int nrand(int n) {
     if (n <= 0) throw Nrand_out_of_range();

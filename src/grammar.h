@@ -27,7 +27,9 @@ std::vector<std::string> split(const std::string& s);
 // Sentence_too_long (a std::length_error) and Nrand_out_of_range (a std::domain_error).
 std::vector<std::string> gen_sentence(const Grammar& g);
 void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>& ret);
-bool bracketed(const std::string& s);
+// Whether s names a category: "<", then anything, then ">". Inline, since the
+// analyses ask it of every word.
+inline bool bracketed(const std::string& s) { return s.size() > 1 && s.front() == '<' && s.back() == '>'; }
 int nrand(int n);
 
 // Output of the driver: a line feed, then every word followed by one blank;
