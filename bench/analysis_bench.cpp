@@ -90,6 +90,20 @@ void BM_explain_runaway_beside_near_critical(benchmark::State& state) {
 }
 BENCHMARK(BM_explain_runaway_beside_near_critical)->Arg(5'000)->Arg(22'000)->Unit(benchmark::kMillisecond);
 
+// A near-critical cycle through every category, "<sentence>" at its start: the
+// chance of ending lies just below 1, and the checker must bound it to its last
+// printed digit. 5,000 categories are 152 KB, 30,000 are 1.0 MB.
+void BM_check_near_critical(benchmark::State& state) {
+    const std::string text = families::near_critical(static_cast<int>(state.range(0)));
+    const File_grammar file = file_of(text);
+    for (auto _ : state) {
+        const Analysis analysis = analyse(file.grammar);
+        benchmark::DoNotOptimize(report_of("grammatik.txt", findings_of(file, analysis)).text);
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_check_near_critical)->Arg(5'000)->Arg(30'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -192,16 +192,6 @@ std::vector<double> high_side(const Polynomial_system& s, const Rise& r, double 
 // the complement w = 1 - x, with g(w) = 1 - f(1 - w), keeps them. g is concave,
 // rises with w, and g(0) >= 0, since f is convex, rises and f(1) <= 1.
 //
-// 1 - the sum of row i's coefficients, rounded down or up, as given or else from them.
-double lost(const Polynomial_system& s, std::size_t i, bool up) {
-    if (!s.lost_low.empty()) return up ? s.lost_high[i] : s.lost_low[i];
-    double sum = 0;
-    for (Index term = s.first_term[i]; term != s.first_term[i + 1]; ++term)
-        sum = up ? plus_below(sum, s.low[term]) : plus_above(sum, s.high[term]);
-    if (sum >= 1) return up ? 1 - sum : 0;  // exact from 1 to 2
-    return up ? above(1 - sum) : below(1 - sum);
-}
-
 // The directed operations, rounded up where `up`, else down.
 double times_toward(double a, double b, bool up) { return up ? times_above(a, b) : times_below(a, b); }
 double plus_toward(double a, double b, bool up) { return up ? plus_above(a, b) : plus_below(a, b); }
@@ -226,7 +216,7 @@ struct Kept {
 
 Kept kept(const Polynomial_system& s, std::size_t i, const std::vector<double>& w, bool up) {
     const std::vector<double>& coefficient = up ? s.high : s.low;
-    Kept k{std::max(0.0, lost(s, i, up)), false};
+    Kept k{up ? s.lost_high[i] : s.lost_low[i], false};
     for (Index term = s.first_term[i]; term != s.first_term[i + 1]; ++term) {
         const double p = complement_of_product(s, term, w, up);
         const double part = times_toward(coefficient[term], p, up);
@@ -320,7 +310,7 @@ struct Complement_tangent {
 Complement_tangent complement_tangent(const Polynomial_system& s, const std::vector<double>& w) {
     Complement_tangent t{std::vector<double>(w.size(), 0.0), std::vector<double>(s.factors.size(), 0.0)};
     for (std::size_t i = 0; i < w.size(); ++i) {
-        double value = s.lost_low.empty() ? 0 : (s.lost_low[i] + s.lost_high[i]) / 2;
+        double value = (s.lost_low[i] + s.lost_high[i]) / 2;
         for (Index term = s.first_term[i]; term != s.first_term[i + 1]; ++term) {
             const Index first = s.first_factor[term];
             const Index last = s.first_factor[term + 1];
@@ -344,8 +334,30 @@ Complement_tangent complement_tangent(const Polynomial_system& s, const std::vec
     return t;
 }
 
+// w + factor d, kept within [0, 1].
+std::vector<double> stepped(const std::vector<double>& w, double factor, const std::vector<double>& d) {
+    std::vector<double> next(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i) next[i] = std::min(1.0, std::max(0.0, w[i] + factor * d[i]));
+    return next;
+}
+
+// Whether g(w) <= w in every row, in plain rounding: w is above the greatest fixed point.
+bool falls(const Polynomial_system& s, const std::vector<double>& w) {
+    for (std::size_t i = 0; i < w.size(); ++i)
+        if (kept(s, i, w, false).value > w[i]) return false;
+    return true;
+}
+
+double largest_change(const std::vector<double>& from, const std::vector<double>& to) {
+    double change = 0;
+    for (std::size_t i = 0; i < from.size(); ++i) change = std::max(change, std::abs(to[i] - from[i]));
+    return change;
+}
+
 // Newton's method on w = g(w) from above every fixed point, where it falls to the
-// greatest; its steps solved by estimate.
+// greatest; its steps solved by estimate, loosely while they are large. Near critical
+// g is nearly w - c w^2 and each step only halves the way: then a double step, where
+// it stays above, for below the greatest fixed point Newton's steps go astray.
 std::vector<double> complement_estimate(const Polynomial_system& s, const std::vector<Index>& row_begin,
                                         Budget& budget) {
     std::vector<double> w(unknowns(s), 1.0);
@@ -356,18 +368,15 @@ std::vector<double> complement_estimate(const Polynomial_system& s, const std::v
         const Complement_tangent t = complement_tangent(s, w);
         std::vector<double> residual(w.size());
         for (std::size_t i = 0; i < w.size(); ++i) residual[i] = t.value[i] - w[i];
+        const double largest = *std::max_element(w.begin(), w.end());
+        const double tolerance = last_change > 1e-6 * largest ? 1e-6 : 1e-14;
         const Estimate e = estimate_solution({row_begin, s.factors, t.slope}, residual,
-                                             std::min(most_solver_steps, budget.passes / 3), 1e-14);
-        budget.passes -= 3 * e.steps + 2;
-        const std::vector<double>& d = e.x;
-        double change = 0;
-        double largest = 0;
-        for (std::size_t i = 0; i < w.size(); ++i) {
-            const double next = std::min(1.0, std::max(0.0, w[i] + d[i]));
-            change = std::max(change, std::abs(next - w[i]));
-            w[i] = next;
-            largest = std::max(largest, next);
-        }
+                                             std::min(most_solver_steps, budget.passes / 3), tolerance);
+        budget.passes -= 3 * e.steps + 3;
+        std::vector<double> next = stepped(w, 2, e.x);
+        if (!falls(s, next)) next = stepped(w, 1, e.x);
+        const double change = largest_change(w, next);
+        w = std::move(next);
         // Done when the steps stop shrinking, as rounding then makes them.
         if (change <= 1e-15 * largest || (change < 1e-12 * largest && change > last_change / 2)) break;
         last_change = change;
@@ -420,12 +429,12 @@ bool tight(const Fixed_point& p, double width, double floor) {
 
 }  // namespace
 
-// From the complement's side first, where it applies; Newton's method from below where
-// that leaves the bounds apart.
+// From the complement's side first, where the system tells what each row loses, as
+// chances of ending do; Newton's method from below where that leaves the bounds apart.
 Fixed_point least_fixed_point(const Polynomial_system& s, double ceiling) {
     if (unknowns(s) == 0) return {};
     Fixed_point p{std::vector<double>(unknowns(s), 0.0), std::vector<double>(unknowns(s), ceiling), false};
-    if (ceiling == 1) {
+    if (ceiling == 1 && !s.lost_low.empty()) {
         Budget budget = budget_for(s);
         const Complement_bounds b = complement_bounds(s, budget);
         if (!b.low.empty()) p.low = b.low;

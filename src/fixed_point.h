@@ -16,7 +16,8 @@ struct Polynomial_system {
     std::vector<Index> first_factor;  // per term, and one past the last
     std::vector<Index> factors;       // the unknowns of the terms' products, once per use
     // Per unknown, when given: bounds on 1 - the sum of its coefficients, kept apart
-    // because their sum loses those digits, which are all there is near 1.
+    // because their sum loses those digits, which are all there is near 1. Given, the
+    // solver bounds the solution from 1 down as well.
     std::vector<double> lost_low, lost_high;
 };
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "directed.h"
+#include "linear_solve.h"
 
 namespace {
 
@@ -18,6 +19,13 @@ constexpr double diverged = 1e30;     // sweeps past this times the right side g
 constexpr double negligible = 1e-16;  // a change this small against the largest value is none
 
 std::size_t members(const Mean_rows& rows) { return rows.alternatives.size(); }
+
+// How many passes over the rows an iteration may take: all it asks on small
+// components, fewer on large ones, where each pass takes long.
+int passes_for(const Mean_rows& rows, int most) {
+    const auto size = static_cast<double>(members(rows) + rows.uses.size());
+    return static_cast<int>(std::min<double>(most, std::max(64.0, 1e7 / size)));
+}
 
 std::size_t uses_of(const Mean_rows& rows, std::size_t i) {
     return rows.first_use[i + 1] - rows.first_use[i];
@@ -56,7 +64,8 @@ struct Sweeps {
 Sweeps sweeps_below(const Mean_rows& rows, const std::vector<double>& r) {
     std::vector<double> x(members(rows), 0.0);
     const double limit = diverged * std::max(1.0, *std::max_element(r.begin(), r.end()));
-    for (int sweep = 0; sweep < most_sweeps; ++sweep) {
+    const int most = passes_for(rows, most_sweeps);
+    for (int sweep = 0; sweep < most; ++sweep) {
         double change = 0;
         double largest = 0;
         for (std::size_t i = 0; i < x.size(); ++i) {
@@ -121,7 +130,8 @@ bool grows(const Mean_rows& rows, const std::vector<double>& v) {
 std::optional<Growth> growth_by_powers(const Mean_rows& rows, std::vector<double>& v) {
     v.assign(members(rows), 1.0);
     std::vector<double> next(v.size());
-    for (int step = 1; step <= most_power_steps; ++step) {
+    const int most = passes_for(rows, most_power_steps);
+    for (int step = 1; step <= most; ++step) {
         double largest = 0;
         for (std::size_t i = 0; i < v.size(); ++i) {
             double sum = 0;
@@ -162,11 +172,28 @@ std::vector<double> upper_bound(const Mean_rows& rows, const std::vector<double>
     return y;
 }
 
+// An estimate of d with (I - A) d = 1, by biconjugate gradients: where A shrinks, d
+// is positive and A d = d - 1, which shrinks shows with a margin of 1 a row.
+std::vector<double> shrinking_estimate(const Mean_rows& rows) {
+    std::vector<double> entry(rows.uses.size());
+    for (std::size_t i = 0; i < members(rows); ++i)
+        for (Index k = rows.first_use[i]; k != rows.first_use[i + 1]; ++k)
+            entry[k] = 1 / rows.alternatives[i];
+    const std::vector<double> ones(members(rows), 1.0);
+    return estimate_solution({rows.first_use, rows.uses, entry}, ones, passes_for(rows, most_power_steps),
+                             1e-9)
+        .x;
+}
+
 }  // namespace
 
 Growth_found growth_of(const Mean_rows& rows) {
     const std::optional<Growth> counted = growth_by_counts(rows);
     if (counted && *counted != Growth::shrinking) return {*counted, true, {}};
+    std::vector<double> estimate = shrinking_estimate(rows);
+    if (std::all_of(estimate.begin(), estimate.end(), [](double x) { return x > 0; }) &&
+        shrinks(rows, estimate))
+        return {Growth::shrinking, true, std::move(estimate)};
     Sweeps d = sweeps_below(rows, rows.alternatives);  // (I - A) d = 1
     if (d.settled && shrinks(rows, d.x)) return {Growth::shrinking, true, std::move(d.x)};
     std::vector<double> v;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "../bench/grammar_families.h"
 #include "analysis.h"
 #include "figures.h"
 #include "test_support.h"
@@ -358,6 +359,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Variety, AHugeCountKeepsItsPowerOfTen) {
     EXPECT_EQ(count_text(analyse(grammar_of_text(squaring_choices(40))).variety.sentences),
               "mehr als 10^330985980541");
+}
+
+// Its chance lies just below 1, where a double keeps few digits of what is missing.
+TEST(Analysis, ANearCriticalCycleIsBoundedToItsLastDigit) {
+    const Grammar g = grammar_of_text(families::near_critical(5'000));
+    const Analysis analysis = analyse(g);
+    const Odds& odds = analysis.odds;
+    EXPECT_TRUE(odds.converged);
+    EXPECT_LT(odds.ends_high[analysis.start], 1);
+    EXPECT_LE(odds.ends_high[analysis.start] - odds.ends_low[analysis.start], 1e-12);
+    EXPECT_EQ(chance_text(analysis, analysis.start), "ueber 99,9 %");
 }
 
 // Undecided is not surely: the bounds say only what is shown, and the figure is a
