@@ -131,15 +131,22 @@ namespace {
 // and its end, where names usually differ, and is cut between UTF-8 characters.
 constexpr std::size_t widest_name = 40;
 
-bool continues_a_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+// The start of the character that byte `at` of `name` belongs to; a byte that
+// is not part of valid UTF-8 is a character of its own.
+std::size_t character_start(std::string_view name, std::size_t at) {
+    std::size_t start = 0;
+    for (std::size_t next = 0; next <= at; next += std::max<std::size_t>(utf8_length(name.substr(next)), 1))
+        start = next;
+    return start;
+}
 
 std::string shown(std::string_view name) {
     if (name.size() <= widest_name) return escaped(name);
     constexpr std::size_t part = (widest_name - 3) / 2;
-    std::size_t head = part;
-    while (head > 0 && continues_a_character(name[head])) --head;
-    std::size_t tail = name.size() - part;
-    while (tail < name.size() && continues_a_character(name[tail])) ++tail;
+    const std::size_t head = character_start(name, part);
+    const std::size_t cut = name.size() - part;
+    std::size_t tail = character_start(name, cut);
+    if (tail != cut) tail += utf8_length(name.substr(tail));
     return escaped(name.substr(0, head)) + "..." + escaped(name.substr(tail));
 }
 

@@ -250,7 +250,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "Kategorie <" + two_byte_letters(8) + "..." + two_byte_letters(8) +
                            "> ist nicht definiert (benutzt in <sentence>)\n",
                        "Kategorie <sentence> kann nie enden, weil <" + two_byte_letters(8) + "..." +
-                           two_byte_letters(8) + "> nicht definiert ist\n"}),
+                           two_byte_letters(8) + "> nicht definiert ist\n"},
+        // Stray bytes are characters of their own: the cut keeps the brackets.
+        Diagnosis_case{"long names of stray bytes", "<sentence> <" + std::string(60, '\x9b') + ">\n",
+                       "Kategorie <" + repeat("\\x9b", 17) + "..." + repeat("\\x9b", 17) +
+                           "> ist nicht definiert (benutzt in <sentence>)\n",
+                       "Kategorie <sentence> kann nie enden, weil <" + repeat("\\x9b", 17) + "..." +
+                           repeat("\\x9b", 17) + "> nicht definiert ist\n"}),
     case_name);
 
 // The most that can be said, in names as long as a line of the file allows: twelve
