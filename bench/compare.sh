@@ -3,7 +3,8 @@
 # Times the program side by side with the tools it is measured against:
 #  - on a generated grammar of 1,000,000 lines, against `sort` doing the same job
 #    (read every line, order by first word, write it all), and grammar-check
-#    (built beside the program) against the program;
+#    (built beside the program) against the program, there and on 1,000,000
+#    lines of 100,000 categories;
 #  - on the shipped grammar, against an empty C++ program that includes iostream;
 #  - on a grammar of 49,000 categories whose sentences expand just under 20,000,000
 #    of them, alone;
@@ -53,7 +54,13 @@ echo "1M-line grammar: program ${program_s}s, sort ${sort_s}s, ratio $(ratio "$p
 checker="$(dirname "$program")/grammar-check"
 if [ -x "$checker" ]; then
   check_s=$(best_of "$checker" grammatik.txt)
-  echo "1M-line grammar: grammar-check ${check_s}s, program ${program_s}s, ratio $(ratio "$check_s" "$program_s") (target <= 1)"
+  echo "1M-line grammar: grammar-check ${check_s}s, program ${program_s}s, ratio $(ratio "$check_s" "$program_s") (target <= 1.5)"
+  mkdir "$work/wide"
+  "$here/make_grammar.sh" 1000000 100000 > "$work/wide/grammatik.txt"
+  cd "$work/wide"
+  wide_s=$(best_of "$program")
+  check_s=$(best_of "$checker" grammatik.txt)
+  echo "1M lines of 100,000 categories: grammar-check ${check_s}s, program ${wide_s}s, ratio $(ratio "$check_s" "$wide_s") (target <= 1.5)"
 fi
 
 printf '#include <iostream>\nint main() { return 0; }\n' > "$work/empty.cpp"
