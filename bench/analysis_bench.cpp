@@ -36,10 +36,8 @@ File_grammar file_of(const std::string& text) {
     return read_grammar_file(in, true);
 }
 
-// Each category ends with `a` or goes on with three others: it grows on average,
-// so generation runs away and the program explains why.
-void BM_explain_runaway_random(benchmark::State& state) {
-    const std::string text = random_grammar(static_cast<int>(state.range(0)), "a", 3);
+// The diagnosis after "sentence too long", again and again.
+void explain_each_time(benchmark::State& state, const std::string& text) {
     const Grammar g = file_of(text).grammar;
     for (auto _ : state) {
         std::ostringstream said;
@@ -47,46 +45,43 @@ void BM_explain_runaway_random(benchmark::State& state) {
         benchmark::DoNotOptimize(said.str());
     }
     state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+// All that grammar-check does, again and again.
+void check_each_time(benchmark::State& state, const std::string& text) {
+    const File_grammar file = file_of(text);
+    for (auto _ : state) {
+        const Analysis analysis = analyse(file.grammar);
+        benchmark::DoNotOptimize(report_of("grammatik.txt", findings_of(file, analysis)).text);
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+// Each category ends with `a` or goes on with three others: it grows on average,
+// so generation runs away and the program explains why.
+void BM_explain_runaway_random(benchmark::State& state) {
+    explain_each_time(state, random_grammar(static_cast<int>(state.range(0)), "a", 3));
 }
 BENCHMARK(BM_explain_runaway_random)->Arg(1'600)->Unit(benchmark::kMillisecond);
 
 // Each category ends with `a`, `a` or goes on with two others: it shrinks, and the
 // checker tells the mean, the variety and the rest.
 void BM_check_random(benchmark::State& state) {
-    const std::string text = random_grammar(static_cast<int>(state.range(0)), "a\na", 2);
-    const File_grammar file = file_of(text);
-    for (auto _ : state) {
-        const Analysis analysis = analyse(file.grammar);
-        benchmark::DoNotOptimize(report_of("grammatik.txt", findings_of(file, analysis)).text);
-    }
-    state.counters["bytes"] = static_cast<double>(text.size());
+    check_each_time(state, random_grammar(static_cast<int>(state.range(0)), "a\na", 2));
 }
 BENCHMARK(BM_check_random)->Arg(6'400)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // Names of 100 letters that differ in about a third of them: half used and
 // undefined, half defined and unreachable, so the checker seeks near names for both.
 void BM_check_near_names(benchmark::State& state) {
-    const std::string text = families::near_names(static_cast<int>(state.range(0)));
-    const File_grammar file = file_of(text);
-    for (auto _ : state) {
-        const Analysis analysis = analyse(file.grammar);
-        benchmark::DoNotOptimize(report_of("grammatik.txt", findings_of(file, analysis)).text);
-    }
-    state.counters["bytes"] = static_cast<double>(text.size());
+    check_each_time(state, families::near_names(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_check_near_names)->Arg(440)->Arg(2'440)->Arg(8'800)->Unit(benchmark::kMillisecond);
 
 // "<sentence>" runs away through "<inf!>" alone, beside a near-critical cycle it
 // never reaches: the diagnosis has only "<inf!>" to look at.
 void BM_explain_runaway_beside_near_critical(benchmark::State& state) {
-    const std::string text = families::near_critical(static_cast<int>(state.range(0)), true);
-    const Grammar g = file_of(text).grammar;
-    for (auto _ : state) {
-        std::ostringstream said;
-        explain_runaway(said, g);
-        benchmark::DoNotOptimize(said.str());
-    }
-    state.counters["bytes"] = static_cast<double>(text.size());
+    explain_each_time(state, families::near_critical(static_cast<int>(state.range(0)), true));
 }
 BENCHMARK(BM_explain_runaway_beside_near_critical)->Arg(5'000)->Arg(22'000)->Unit(benchmark::kMillisecond);
 
@@ -94,13 +89,7 @@ BENCHMARK(BM_explain_runaway_beside_near_critical)->Arg(5'000)->Arg(22'000)->Uni
 // chance of ending lies just below 1, and the checker must bound it to its last
 // printed digit. 5,000 categories are 152 KB, 30,000 are 1.0 MB.
 void BM_check_near_critical(benchmark::State& state) {
-    const std::string text = families::near_critical(static_cast<int>(state.range(0)));
-    const File_grammar file = file_of(text);
-    for (auto _ : state) {
-        const Analysis analysis = analyse(file.grammar);
-        benchmark::DoNotOptimize(report_of("grammatik.txt", findings_of(file, analysis)).text);
-    }
-    state.counters["bytes"] = static_cast<double>(text.size());
+    check_each_time(state, families::near_critical(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_check_near_critical)->Arg(5'000)->Arg(30'000)->Unit(benchmark::kMillisecond);
 
