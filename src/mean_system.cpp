@@ -3,7 +3,9 @@
 #include "mean_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -185,6 +187,37 @@ std::vector<double> shrinking_estimate(const Mean_rows& rows) {
         .x;
 }
 
+// Whether n_i v_i is the sum of v over row i's uses in every row, in whole numbers
+// that cannot overflow.
+bool exactly_fixed(const Mean_rows& rows, const std::vector<std::uint64_t>& v) {
+    for (std::size_t i = 0; i < members(rows); ++i) {
+        std::uint64_t sum = 0;
+        for (Index k = rows.first_use[i]; k != rows.first_use[i + 1]; ++k) sum += v[rows.uses[k]];
+        if (sum != static_cast<std::uint64_t>(rows.alternatives[i]) * v[i]) return false;
+    }
+    return true;
+}
+
+// A whole vector v > 0 with A v = v exactly shows A's spectral radius to be 1. It is
+// sought near the power steps' vector, scaled so that its least entry is k for a
+// few small k, each entry rounded to the nearest whole number.
+bool critical_by_whole_numbers(const Mean_rows& rows, const std::vector<double>& v) {
+    constexpr double largest_entry = 0x1p30;  // with fewer than 2^32 uses a row, no sum overflows
+    if (v.empty() || rows.uses.size() >= (std::size_t{1} << 32U)) return false;
+    const double least = *std::min_element(v.begin(), v.end());
+    if (!(least > 0)) return false;
+    std::vector<std::uint64_t> whole(v.size());
+    for (int k = 1; k <= 64; ++k) {
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const double x = std::round(v[i] / least * k);
+            if (!(x < largest_entry)) return false;
+            whole[i] = static_cast<std::uint64_t>(x);
+        }
+        if (exactly_fixed(rows, whole)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Growth_found growth_of(const Mean_rows& rows) {
@@ -201,7 +234,7 @@ Growth_found growth_of(const Mean_rows& rows) {
     if (powered == Growth::shrinking) return {Growth::shrinking, true, std::move(v)};
     if (counted) return {*counted, true, {}};
     if (powered) return {*powered, true, {}};
-    return {Growth::critical, false, {}};
+    return {Growth::critical, critical_by_whole_numbers(rows, v), {}};
 }
 
 Mean_bounds mean_bounds(const Mean_rows& rows, const std::vector<double>& r_low,

@@ -115,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                   false, infinite},
         Odds_case{"a long cycle, shrinking", cycle(2000, 1), "<a7>", 1, true, 1},
         Odds_case{"a long cycle, critical", cycle(2000, 2), "<a7>", 1, true, infinite},
+        // A v = v for v = (3, 2), which no count shows.
+        Odds_case{"two categories critical by a whole vector",
+                  "<a> <b> <b> <b>\n<a>\n<b> <a> <a>\n<b>\n<b> z\n", "<a>", 1, true, infinite},
         Odds_case{"a ring just above critical", nearly_critical_ring_text(), "<n0>",
                   nearly_critical_ring_ends, false, infinite},
         Odds_case{"a ring of 5000 fifths", ring_of_fifths(5000), "<r9>", 0.8, false, infinite}),
@@ -375,10 +378,10 @@ TEST(Analysis, ANearCriticalCycleIsBoundedToItsLastDigit) {
 // Undecided is not surely: the bounds say only what is shown, and the figure is a
 // lower bound.
 TEST(Analysis, GrowthNotShownLeavesOpenWhetherASentenceEnds) {
-    const Grammar g = grammar_of_text(unshown_growth_text);  // the names point into it
+    const Grammar g = grammar_of_text(unshown_growth_text());  // the names point into it
     const Analysis analysis = analyse(g);
     const Odds& odds = analysis.odds;
-    for (const char* name : {"<sentence>", "<a>", "<b>"}) {
+    for (const char* name : {"<sentence>", "<n0>", "<n13>"}) {
         const Index c = number_of(analysis.graph.names, name);
         EXPECT_TRUE(odds.surely_undecided[c]) << name;
         EXPECT_FALSE(odds.ends_surely[c]) << name;

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "grammatik.txt:1: Fehler: ein Satz endet nur mit Wahrscheinlichkeit 97,3 %\n"
                    "1 Fehler, 0 Warnungen\n",
                    "", 1},
-        Check_case{"a growth no certificate shows", unshown_growth_text, "",
+        Check_case{"a growth no certificate shows", unshown_growth_text(), "",
                    "grammatik.txt:1: Warnung: ob ein Satz sicher endet, bleibt offen; er endet mit "
                    "Wahrscheinlichkeit von mindestens 99,9 %\n"
                    "0 Fehler, 1 Warnung\n",

@@ -120,10 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "Rekursive Kategorien: <n0>, <n10>, <n11>, <n12>, <n13>, <n14>, <n15>, <n16>, <n17>, "
                        "<n18>, und 52 weitere\n"},
         Diagnosis_case{
-            "a growth no certificate shows", unshown_growth_text, "",
+            "a growth no certificate shows", unshown_growth_text(), "",
             "Ob ein Satz aus <sentence> sicher endet, bleibt offen; er endet mit Wahrscheinlichkeit "
             "von mindestens 99,9 %\n"
-            "Rekursive Kategorien: <a>, <b>\n"},
+            "Rekursive Kategorien: <n0>, <n10>, <n11>, <n12>, <n13>, <n14>, <n15>, <n16>, <n17>, "
+            "<n18>, und 14 weitere\n"},
         // One use on average: it ends surely, but its expected length is infinite.
         Diagnosis_case{"critical recursion", "<sentence> <x>\n<x> a\n<x> <x> <x>\n", "",
                        "Ein Satz aus <sentence> endet sicher, ist aber im Mittel unendlich lang\n"

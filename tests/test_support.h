@@ -124,10 +124,20 @@ inline std::string nearly_critical_ring_text() {
     return text;
 }
 
-// <a> names <b> three times in one of two draws, <b> names <a> twice in one of
-// three: the mean is critical, but no count of uses shows it, and what is not
-// shown to grow or shrink stays open.
-const std::string unshown_growth_text = "<sentence> <a>\n<a> <b> <b> <b>\n<a>\n<b> <a> <a>\n<b>\n<b> z\n";
+// A ring of 24 categories <n0> .. <n23> from "<sentence> <n0>": the first 12 name
+// the next three times in one of two draws, the others twice in one of three. The
+// mean is critical, but neither the counts nor a small whole vector shows it, and
+// what is not shown to grow or shrink stays open.
+inline std::string unshown_growth_text() {
+    std::string text = "<sentence> <n0>\n";
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "<n" + std::to_string(i) + ">";
+        const std::string next = " <n" + std::to_string((i + 1) % 24) + ">";
+        text += i < 12 ? name + next + next + next + "\n" + name + "\n"
+                       : name + next + next + "\n" + name + "\n" + name + " z\n";
+    }
+    return text;
+}
 
 // Sends std::cout and std::cerr into strings for the lifetime of the object.
 struct Captured_streams {
