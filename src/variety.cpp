@@ -271,10 +271,11 @@ Variety variety_of(const std::vector<Index>& first_alike, const Category_graph& 
             std::vector<double>(n, 0.0),
             std::vector<double>(n, 0.0)};
     std::vector<Index> local(n, 0);
+    const std::vector<bool> reached = reachable_from(graph, start);  // the start's figures need no others
     for (Index number = 0; number + 1 < components.first_member.size(); ++number) {
         const Members m{components.members.data() + components.first_member[number],
                         components.members.data() + components.first_member[number + 1], number};
-        if (odds.ends_surely[*m.begin]) settle(k, m, local);
+        if (reached[*m.begin] && odds.ends_surely[*m.begin]) settle(k, m, local);
     }
     Variety v;
     v.known = true;
