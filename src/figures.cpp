@@ -11,6 +11,7 @@
 #include "directed.h"
 #include "exact_walk.h"
 #include "ratio.h"
+#include "scaled.h"
 #include "whole.h"
 
 std::string german(double value) {
@@ -250,22 +251,28 @@ std::string percent(std::uint64_t k) {
 
 std::string percent(const Whole& k) { return percent(is_zero(k) ? 0 : std::stoull(decimal(k))); }
 
+// Past this many decimals a coincidence is written as the power of ten below it.
+constexpr int most_decimals = 400;
+
 // Two significant digits, rounded down, of a percentage: digits / 10^decimals.
 struct Digits {
     std::string digits;
     int decimals;
 };
 
-// From a lower bound on the probability, every step rounded down.
 Digits two_digits(double probability) {
-    double p = times_below(probability, 100);
-    if (p >= 100) return {"100", 0};
-    int decimals = 0;
-    while (p < 10 && decimals < 400) {
-        p = times_below(p, 10);
-        ++decimals;
-    }
-    return {std::to_string(static_cast<std::uint64_t>(std::floor(p))), decimals};
+    const Leading_digits leading = leading_digits(probability, false);
+    return {std::to_string(leading.digits), leading.decimals};
+}
+
+// From a lower bound past a double's range, by its logarithm rounded down.
+Digits two_digits(const Scaled& probability) {
+    // The margin of log10_below is far wider than the rounding of adding 2.
+    const double log10_percent = log10_below(probability) + 2;
+    const double k = std::floor(log10_percent);
+    const double leading = std::floor(10 * std::pow(10.0, log10_percent - k) * (1 - 1e-15));
+    const auto two = std::clamp(static_cast<std::uint64_t>(leading), std::uint64_t{10}, std::uint64_t{99});
+    return {std::to_string(two), static_cast<int>(std::min(1e9, 1 - k))};
 }
 
 Digits two_digits(const Ratio& r) {
@@ -322,14 +329,22 @@ std::string at_least_text(std::size_t least, double low) {
 
 std::string count_text(const Count& count) {
     if (!count.huge) return std::to_string(count.exact);
-    const double log10_low = log10_below(count);
+    const double log10_low = log10_below(count.low);
     if (log10_low >= 1e18) return "mehr als 10^(10^18)";
     return "mehr als 10^" + std::to_string(static_cast<std::uint64_t>(std::floor(log10_low)));
 }
 
 std::string coincidence_text(const Variety& variety) {
-    if (variety.coincidence_low == 0 && !variety.coincidence) return "0 %";  // too small for a double
-    const Digits digits =
-        variety.coincidence ? two_digits(*variety.coincidence) : two_digits(variety.coincidence_low);
+    const double low = variety.coincidence_low;
+    Digits digits{"0", 0};
+    if (variety.coincidence) {
+        digits = two_digits(*variety.coincidence);
+    } else if (low > 0) {
+        digits = two_digits(low);
+    } else if (variety.coincidence_scaled.m > 0) {
+        digits = two_digits(variety.coincidence_scaled);
+    }
+    // Two digits at the 10^-decimals place: at least 10^(1 - decimals).
+    if (digits.decimals > most_decimals) return "10^" + std::to_string(1 - digits.decimals) + " %";
     return with_decimals(digits.digits, digits.decimals) + " %";
 }

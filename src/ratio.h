@@ -16,7 +16,7 @@ struct Ratio {
 };
 
 // Past this many bits a fraction is given up, which keeps the work on a figure small.
-constexpr std::size_t most_ratio_bits = 1U << 14U;
+constexpr std::size_t most_ratio_bits = 1U << 12U;
 
 std::optional<Ratio> ratio(const Whole& num, const Whole& den);
 inline std::optional<Ratio> ratio(std::uint64_t num, std::uint64_t den) {

@@ -81,4 +81,19 @@ inline Bounded operator+(const Bounded& a, const Bounded& b) {
     return {plus_below(a.low, b.low), plus_above(a.high, b.high)};
 }
 
+// The largest m 2^e not above n.
+inline Scaled scaled_below(std::uint64_t n) {
+    auto x = static_cast<double>(n);
+    if (x >= 0x1p64 || static_cast<std::uint64_t>(x) > n) x = below(x);
+    return scaled(x);
+}
+
+// A lower bound on the decimal logarithm of a positive x, short of it by more than
+// the rounding of the logarithm could add.
+inline double log10_below(const Scaled& x) {
+    const double log10_two = 0.30102999566398119521;
+    const double estimate = std::log10(x.m) + static_cast<double>(x.e) * log10_two;
+    return estimate - 1e-14 * (1 + std::fabs(estimate));
+}
+
 #endif

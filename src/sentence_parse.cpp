@@ -29,7 +29,7 @@ Derivations operator*(const Derivations& a, const Derivations& b) {
 Derivations operator+(const Derivations& a, const Derivations& b) {
     return {a.count + b.count, a.endless || b.endless};
 }
-const Derivations one_way{Count{1, false, 0}, false};
+const Derivations one_way{Count{1, false, {}}, false};
 
 Bounded share_of(double k, double n) { return {scaled(share_below(k, n)), scaled(share_above(k, n))}; }
 

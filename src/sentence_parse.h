@@ -16,7 +16,7 @@
 #include "scaled.h"
 #include "variety.h"
 
-// How many derivations: exact below 10^18 (else a bound, see Count), or endless
+// How many derivations: exact while it fits 64 bits (else a bound, see Count), or endless
 // where a cycle of steps that add no words can be gone round any number of times.
 struct Derivations {
     Count count;

@@ -14,65 +14,38 @@
 
 namespace {
 
-// Past this the exponent saturates, which keeps the bound a bound.
-constexpr std::int64_t largest_exponent = std::int64_t{1} << 62U;
-
-Count huge(double fraction, std::int64_t exponent) {
-    int shift = 0;
-    const double normal = std::frexp(fraction, &shift);
-    return {0, true, normal, std::min(largest_exponent, exponent + shift)};
+// Exponents kept within 2^61 either way, so that a product's sum of them cannot
+// overflow: a larger one lowered, a smaller one taken as 0; the bound stays one.
+Scaled tamed(const Scaled& x) {
+    constexpr std::int64_t most = std::int64_t{1} << 61U;
+    if (x.e < -most) return {};
+    return x.e > most ? Scaled{x.m, most} : x;
 }
 
-// The largest fraction 2^exponent not above c.
-Count as_huge(const Count& c) {
-    if (c.huge) return c;
-    auto x = static_cast<double>(c.exact);
-    if (x >= 0x1p64 || static_cast<std::uint64_t>(x) > c.exact) x = below(x);
-    return huge(x, 0);
-}
+Scaled low_of(const Count& c) { return c.huge ? tamed(c.low) : scaled_below(c.exact); }
 
-// a b and a + b rounded down: the nearest result, one step lower where the exact
-// remainder shows that it rounded up.
-double product_below(double a, double b) {
-    const double p = a * b;
-    return std::fma(a, b, -p) < 0 ? below(p) : p;
-}
-
-double sum_below(double a, double b) {
-    const double s = a + b;
-    const double b_part = s - a;
-    return (a - (s - b_part)) + (b - b_part) < 0 ? below(s) : s;
-}
+Count huge(const Scaled& low) { return {0, true, low}; }
 
 }  // namespace
 
 Count operator+(const Count& a, const Count& b) {
-    if (!a.huge && !b.huge && a.exact <= UINT64_MAX - b.exact) return {a.exact + b.exact, false, 0, 0};
-    if (!a.huge && a.exact == 0) return b;
-    if (!b.huge && b.exact == 0) return a;
-    const Count x = as_huge(a);
-    const Count y = as_huge(b);
-    const Count& larger = x.exponent >= y.exponent ? x : y;
-    const Count& smaller = x.exponent >= y.exponent ? y : x;
-    const std::int64_t apart = larger.exponent - smaller.exponent;
-    if (apart > 60) return larger;  // the smaller one left out: still a lower bound
-    return huge(sum_below(larger.fraction, std::ldexp(smaller.fraction, -static_cast<int>(apart))),
-                larger.exponent);
+    if (!a.huge && !b.huge && a.exact <= UINT64_MAX - b.exact) return {a.exact + b.exact, false, {}};
+    return huge(plus_below(low_of(a), low_of(b)));
 }
 
 Count operator*(const Count& a, const Count& b) {
     if ((!a.huge && a.exact == 0) || (!b.huge && b.exact == 0)) return {};
-    if (!a.huge && !b.huge && a.exact <= UINT64_MAX / b.exact) return {a.exact * b.exact, false, 0, 0};
-    const Count x = as_huge(a);
-    const Count y = as_huge(b);
-    return huge(product_below(x.fraction, y.fraction), std::min(largest_exponent, x.exponent + y.exponent));
+    if (!a.huge && !b.huge && a.exact <= UINT64_MAX / b.exact) return {a.exact * b.exact, false, {}};
+    return huge(times_below(low_of(a), low_of(b)));
 }
 
-double log10_below(const Count& count) {
-    const Count c = as_huge(count);
-    const double log10_two = 0.30102999566398119521;
-    const double estimate = std::log10(c.fraction) + static_cast<double>(c.exponent) * log10_two;
-    return estimate - 1e-14 * (1 + std::fabs(estimate));
+Leading_digits leading_digits(double probability, bool up) {
+    const auto times = [up](double a, double b) { return up ? times_above(a, b) : times_below(a, b); };
+    double p = times(probability, 100);
+    if (p >= 100) return {100, 0};
+    int decimals = 0;
+    for (; p < 10 && decimals < 400; ++decimals) p = times(p, 10);
+    return {static_cast<std::uint64_t>(std::floor(p)), decimals};
 }
 
 std::vector<Index> kinds_of(const std::vector<Index>& first_alike) {
@@ -148,7 +121,7 @@ Count derivations(const Known& k, const Members& m) {
     Count total;
     for_each_alternative(k, m, [&](Index, Index a) {
         if (k.kinds[a] == 0) return;
-        Count product{1, false, 0, 0};
+        Count product{1, false, {}};
         for (Index u = k.graph.first_use[a]; u != k.graph.first_use[a + 1]; ++u) {
             if (inside(k, m, k.graph.uses[u])) return;
             product = product * k.count[k.graph.uses[u]];
@@ -256,6 +229,40 @@ std::optional<Ratio> exact_coincidence(const Known& k, Index start) {
                       });
 }
 
+// A lower bound on the start's coincidence that holds below a double's range:
+// component by component, sweeps of its system with every product and sum rounded
+// down. From values below the least fixed point they stay below it, and a few of
+// them reach the members of a small cycle; a long one keeps what the doubles gave.
+Scaled scaled_coincidence(const Known& k, Index start) {
+    constexpr std::size_t most_sweeps = 64;
+    const std::vector<bool> reached = reachable_from(k.graph, start);
+    std::vector<Scaled> low(size_of(k.graph));
+    const Components& components = k.components;
+    for (Index number = 0; number + 1 < components.first_member.size(); ++number) {
+        const Members m{components.members.data() + components.first_member[number],
+                        components.members.data() + components.first_member[number + 1], number};
+        if (!reached[*m.begin]) continue;
+        const auto sweeps = std::min(most_sweeps, static_cast<std::size_t>(m.end - m.begin));
+        for (std::size_t sweep = 0; sweep < sweeps; ++sweep) {
+            for (const Index* c = m.begin; c != m.end; ++c) {
+                const auto n =
+                    static_cast<double>(k.graph.first_alternative[*c + 1] - k.graph.first_alternative[*c]);
+                Scaled sum;
+                for (Index a = k.graph.first_alternative[*c]; a != k.graph.first_alternative[*c + 1]; ++a) {
+                    if (k.kinds[a] == 0) continue;
+                    const double p = share_below(static_cast<double>(k.kinds[a]), n);
+                    Scaled term = scaled(times_below(p, p));
+                    for (Index u = k.graph.first_use[a]; u != k.graph.first_use[a + 1]; ++u)
+                        term = times_below(term, tamed(low[k.graph.uses[u]]));
+                    sum = plus_below(sum, term);
+                }
+                low[*c] = std::max(sum, scaled(k.low[*c]));
+            }
+        }
+    }
+    return low[start];
+}
+
 }  // namespace
 
 Variety variety_of(const std::vector<Index>& first_alike, const Category_graph& graph,
@@ -283,6 +290,14 @@ Variety variety_of(const std::vector<Index>& first_alike, const Category_graph& 
     v.sentences = k.count[start];
     v.coincidence_low = k.low[start];
     v.coincidence_high = k.high[start];
-    v.coincidence = exact_coincidence(k, start);
+    // The fraction, whose work grows with its length, only where the bounds leave
+    // the digits open; past a double's range a scaled bound instead.
+    const Leading_digits low = leading_digits(v.coincidence_low, false);
+    const Leading_digits high = leading_digits(v.coincidence_high, true);
+    if (v.coincidence_low == 0) {
+        v.coincidence_scaled = scaled_coincidence(k, start);
+    } else if (low.digits != high.digits || low.decimals != high.decimals) {
+        v.coincidence = exact_coincidence(k, start);
+    }
     return v;
 }

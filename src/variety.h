@@ -10,21 +10,17 @@
 #include "grammar.h"
 #include "names.h"
 #include "ratio.h"
+#include "scaled.h"
 
 // A count that saturates, so that memory stays small per category: exact while
-// it fits in 64 bits, beyond that only a lower bound fraction 2^exponent, the
-// fraction in [1/2, 1), found with products and sums rounded down.
+// it fits in 64 bits, beyond that only a lower bound.
 struct Count {
     std::uint64_t exact = 0;  // when not huge
     bool huge = false;
-    double fraction = 0;        // when huge
-    std::int64_t exponent = 0;  // when huge
+    Scaled low;  // when huge
 };
 Count operator+(const Count& a, const Count& b);
 Count operator*(const Count& a, const Count& b);
-// A lower bound on the decimal logarithm of a huge count, short of it by more
-// than the rounding of the logarithm could add.
-double log10_below(const Count& count);
 
 // For a start that ends surely; otherwise `known` is false and the rest says nothing.
 struct Variety {
@@ -36,10 +32,14 @@ struct Variety {
     // The chance that two independent derivations are the same: the least fixed
     // point of s_c = sum over c's merged alternatives r of p_r^2 times s_w for each
     // category w that r uses. Bounds, and the value itself where it is a fraction
-    // that fits (the start's categories outside every cycle, small enough).
+    // that fits (the start's categories outside every cycle, small enough) where
+    // the bounds leave two digits open.
     double coincidence_low = 0;
     double coincidence_high = 1;
     std::optional<Ratio> coincidence;
+    // Where coincidence_low is 0: a lower bound past a double's range, or 0 where
+    // none was found.
+    Scaled coincidence_scaled;
 };
 
 // Per alternative, numbered as in Category_graph: for the first of its category's
@@ -47,6 +47,14 @@ struct Variety {
 // From first_alike (see alike.h), or from the grammar itself.
 std::vector<Index> kinds_of(const std::vector<Index>& first_alike);
 std::vector<Index> kinds_of(const Grammar& g);
+
+// Two significant digits, digits / 10^decimals, of a probability in percent from
+// a bound on it, every step rounded down or, with `up`, up: "28" and 0 for 28 %.
+struct Leading_digits {
+    std::uint64_t digits = 0;
+    int decimals = 0;
+};
+Leading_digits leading_digits(double probability, bool up);
 
 struct Category_graph;
 struct Components;

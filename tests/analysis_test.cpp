@@ -350,6 +350,12 @@ INSTANTIATE_TEST_SUITE_P(
         // 10^-19 is 10^-17 %: the fraction, not the double below it, gives the digits.
         Variety_case{"a coincidence of exactly 10^-19", "<sentence>" + repeat(" <d>", 19) + "\n" + ten_words,
                      false, "10000000000000000000", "0,000000000000000010 %"},
+        // 2^-4096 is 9.5 10^-1232 %: past 400 decimals the power of ten below it.
+        Variety_case{"a coincidence of 2^-4096", squaring_choices(12), false, "mehr als 10^1233",
+                     "10^-1232 %"},
+        // 2^-65536, past a double's range and the fractions' length: 10^-19726.3 %.
+        Variety_case{"a coincidence of 2^-65536", squaring_choices(16), false, "mehr als 10^19728",
+                     "10^-19727 %"},
         // 1/4 + 10^-24 / 4: rounded down it is 25 %, which the doubles miss.
         Variety_case{"a coincidence just above 1/4",
                      "<sentence> <a>\n<sentence> <b>\n<a> a\n<b>" + repeat(" <d>", 24) + "\n" + ten_words,
