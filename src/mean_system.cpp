@@ -203,7 +203,7 @@ bool exactly_fixed(const Mean_rows& rows, const std::vector<std::uint64_t>& v) {
 // few small k, each entry rounded to the nearest whole number.
 bool critical_by_whole_numbers(const Mean_rows& rows, const std::vector<double>& v) {
     constexpr double largest_entry = 0x1p30;  // with fewer than 2^32 uses a row, no sum overflows
-    if (v.empty() || rows.uses.size() >= (std::size_t{1} << 32U)) return false;
+    if (v.empty() || static_cast<std::uint64_t>(rows.uses.size()) >= (std::uint64_t{1} << 32U)) return false;
     const double least = *std::min_element(v.begin(), v.end());
     if (!(least > 0)) return false;
     std::vector<std::uint64_t> whole(v.size());
