@@ -61,14 +61,16 @@ Lists lists_of(std::size_t keys, const std::vector<std::pair<Index, Index>>& pai
     return l;
 }
 
-void add_kinds(Sentence_grammar& sg, const Grammar& g) {
+void add_kinds(Sentence_grammar& sg, const Grammar& g, const std::vector<bool>& reached) {
     const std::vector<Index> kinds = kinds_of(g);
     Index a = 0;
-    for (const auto& [name, alternatives] : g) {
+    Index c = 0;
+    for (const auto& category : g) {
+        const Rule_collection& alternatives = category.second;
         sg.first_kind.push_back(index_of(sg.alternative.size()));
-        const Index c = number_of(sg.graph.names, name);
         for (const Rule& r : alternatives) {
-            if (kinds[a] != 0) {
+            Index use = sg.graph.first_use[a];  // the graph has the numbers of its categories in order
+            if (kinds[a] != 0 && reached[c]) {
                 sg.alternative.push_back(a);
                 sg.owner.push_back(c);
                 sg.share.push_back(share_of(kinds[a], static_cast<double>(alternatives.size())));
@@ -76,7 +78,7 @@ void add_kinds(Sentence_grammar& sg, const Grammar& g) {
                 for (const std::string& w : r) {
                     Symbol s;
                     if (bracketed(w)) {
-                        s.category = number_of(sg.graph.names, w);
+                        s.category = sg.graph.uses[use++];
                     } else {
                         s.word = index_of(static_cast<std::size_t>(
                             std::lower_bound(sg.words.begin(), sg.words.end(), std::string_view(w)) -
@@ -88,17 +90,20 @@ void add_kinds(Sentence_grammar& sg, const Grammar& g) {
             }
             ++a;
         }
+        ++c;
     }
     sg.first_kind.resize(size_of(sg.graph) + 1, index_of(sg.alternative.size()));
     sg.first_symbol.push_back(index_of(sg.symbols.size()));
 }
 
-std::vector<std::string_view> plain_words(const Grammar& g) {
+std::vector<std::string_view> plain_words(const Grammar& g, const std::vector<bool>& reached) {
     std::vector<std::string_view> words;
+    std::size_t c = 0;
     for (const auto& category : g)
-        for (const Rule& r : category.second)
-            for (const std::string& w : r)
-                if (!bracketed(w)) words.emplace_back(w);
+        if (reached[c++])
+            for (const Rule& r : category.second)
+                for (const std::string& w : r)
+                    if (!bracketed(w)) words.emplace_back(w);
     std::sort(words.begin(), words.end());
     words.erase(std::unique(words.begin(), words.end()), words.end());
     return words;
@@ -277,8 +282,11 @@ Sentence_grammar sentence_grammar(const Grammar& g) {
     Sentence_grammar sg;
     sg.graph = category_graph(g);
     sg.start = start_of(sg.graph);
-    sg.words = plain_words(g);
-    add_kinds(sg, g);
+    // Only what the start reaches can stand in a sentence: the rest is left out.
+    std::vector<bool> reached(size_of(sg.graph), false);
+    if (sg.start < size_of(sg.graph)) reached = reachable_from(sg.graph, sg.start);
+    sg.words = plain_words(g, reached);
+    add_kinds(sg, g, reached);
     const std::vector<std::size_t> least = least_costs(g, sg.graph, Measure::words);
     sg.can_end = can_end(least);
     sg.empty = empty_chances(sg, least);
@@ -750,9 +758,29 @@ Sentence_answer answer(const Sentence_grammar& sg, const std::vector<std::string
 
 std::vector<std::pair<Index, Bounded>> through_steps_without_words(
     const Sentence_grammar& sg, const std::vector<std::pair<Index, Bounded>>& base) {
+    // Only categories that steps without words reach need solving; the others keep their base.
+    const auto keep_all = [](Index) { return true; };
+    std::vector<Index> seeds;
+    for (const auto& [c, b] : base)
+        for (Index k = sg.first_category_corner[c]; k != sg.first_category_corner[c + 1]; ++k)
+            if (positive(sg.empty_after[sg.category_corners[k]])) {
+                seeds.push_back(c);
+                break;
+            }
+    const auto base_of = [&](Index c) {
+        const auto at =
+            std::lower_bound(base.begin(), base.end(), c,
+                             [](const std::pair<Index, Bounded>& e, Index k) { return e.first < k; });
+        return at != base.end() && at->first == c ? &at->second : nullptr;
+    };
     std::map<Index, Value> values;
-    for (const auto& [c, b] : base) values[c].chance = b;
+    for (const Index c : unit_users(sg, seeds, keep_all))
+        if (const Bounded* b = base_of(c)) values[c].chance = *b;
+    std::map<Index, Bounded> solved;
+    for (const auto& [c, v] : solve(sg, values, keep_all)) solved[c] = v.chance;
     std::vector<std::pair<Index, Bounded>> out;
-    for (const auto& [c, v] : solve(sg, values, [](Index) { return true; })) out.emplace_back(c, v.chance);
+    for (const auto& [c, b] : base)
+        if (solved.count(c) == 0) out.emplace_back(c, b);
+    for (const auto& e : solved) out.emplace_back(e);
     return out;
 }

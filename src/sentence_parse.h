@@ -68,6 +68,7 @@ Sentence_grammar sentence_grammar(const Grammar& g);
 // The least solution of x_c = base_c + the sum over c's steps without words (a
 // category that writes all while its neighbours write nothing) of their chance
 // times x of that category, within bounds: for every category whose x is positive.
+// `base` is sorted by category.
 std::vector<std::pair<Index, Bounded>> through_steps_without_words(
     const Sentence_grammar& sg, const std::vector<std::pair<Index, Bounded>>& base);
 
