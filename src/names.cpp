@@ -21,12 +21,25 @@ auto place_of(const Names& names, const Numbers& numbers, std::string_view name)
                             [&](Index number, std::string_view n) { return *names.names[number] < n; });
 }
 
+// A name's first eight bytes as a number, shorter names filled with zeros:
+// ordered as the names are wherever they differ, and equal otherwise.
+std::uint64_t key_of(std::string_view name) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        key = (key << 8U) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0U);
+    return key;
+}
+
+// The names' keys are searched first, side by side in memory; the names
+// themselves only among those whose keys are equal.
 Index defined_number(const Names& names, std::string_view name) {
+    const auto keys = std::equal_range(names.keys.begin(), names.keys.end(), key_of(name));
     const auto begin = names.names.begin();
-    const auto end = begin + names.defined;
+    const auto first = begin + (keys.first - names.keys.begin());
+    const auto last = begin + (keys.second - names.keys.begin());
     const auto at =
-        std::lower_bound(begin, end, name, [](const std::string* n, std::string_view s) { return *n < s; });
-    return at != end && **at == name ? static_cast<Index>(at - begin) : no_category;
+        std::lower_bound(first, last, name, [](const std::string* n, std::string_view s) { return *n < s; });
+    return at != last && **at == name ? static_cast<Index>(at - begin) : no_category;
 }
 
 Index undefined_number(const Names& names, std::string_view name) {
@@ -67,7 +80,11 @@ void number_undefined(Names& names, const std::vector<const std::string*>& uses)
 Names category_names(const Grammar& g) {
     Names names;
     names.names.reserve(g.size());
-    for (const auto& category : g) names.names.push_back(&category.first);
+    names.keys.reserve(g.size());
+    for (const auto& category : g) {
+        names.names.push_back(&category.first);
+        names.keys.push_back(key_of(category.first));
+    }
     names.defined = index_of(g.size());
     return names;
 }

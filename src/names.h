@@ -23,6 +23,7 @@ Index index_of(std::size_t n);
 struct Names {
     std::vector<const std::string*> names;  // by number, pointing into the grammar
     Index defined = 0;
+    std::vector<std::uint64_t> keys;       // per defined name, what searching it compares first
     std::vector<Index> undefined_by_name;  // the numbers past `defined`, in byte-wise order of their names
 };
 Names names_of(const Grammar& g);

@@ -141,6 +141,27 @@ TEST(Analysis, ComponentsComeAfterWhatTheyUse) {
     EXPECT_EQ(recursive_categories(g), (std::vector<std::string>{"<a>", "<b>", "<u>"}));
 }
 
+// Names found by their number: alike in their first eight bytes, one the other's
+// beginning, or with bytes past 127, which sort after the others.
+TEST(Names, FindEveryNameWhateverItsBeginning) {
+    const std::vector<std::string> names{"<a>",         "<category>",        "<category_a>", "<category_b>",
+                                         "<categoryz>", "<categor\xc3\xa9>", "<\xc3\xa9>",   "<z>"};
+    std::string text;
+    for (const std::string& n : names) text += n + " <undefined_" + n.substr(1) + "\n";
+    const Grammar g = grammar_of_text(text);
+    const Names found = names_of(g);
+    for (const std::string& n : names) {
+        const Index number = number_of(found, n);
+        ASSERT_LT(number, found.defined) << n;
+        EXPECT_EQ(*found.names[number], n);
+        const Index undefined = number_of(found, "<undefined_" + n.substr(1));
+        ASSERT_NE(undefined, no_category) << n;
+        EXPECT_GE(undefined, found.defined);
+    }
+    for (const char* absent : {"<categor>", "<category_>", "<category_c>", "<", ""})
+        EXPECT_EQ(number_of(found, absent), no_category) << absent;
+}
+
 // Alternatives alike only in their words' ends and lengths, or only in their
 // words' order, are not alike; empty ones are; and numbers run on across categories.
 TEST(Analysis, FindsTheFirstAlikeAlternative) {
