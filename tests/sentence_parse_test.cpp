@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,37 @@ TEST(SentenceParse, GeneratedSentencesAndTheirDerivations) {
             EXPECT_GT(a.chance.low.m, 0);
             EXPECT_EQ(words_of(g, sg.graph, a.likeliest), made);
         }
+    }
+}
+
+// Bad input gets a plain answer in its block, never a positive chance for a
+// sentence that cannot be written.
+TEST(Answers, BadInputGetsAPlainAnswer) {
+    const struct {
+        const char* what;
+        std::string grammar;
+        std::string sentence;
+        std::string said;
+    } cases[] = {
+        {"no <sentence>", "<noun> cat\n", "cat", "Die Grammatik hat keine Kategorie <sentence>."},
+        {"never ends", "<sentence> a <sentence>\n", "a", "Kein Satz der Grammatik kann enden."},
+        {"undefined on the only path", "<sentence> a <missing>\n", "a",
+         "Kein Satz der Grammatik kann enden."},
+        {"empty sentence", "<sentence> a\n", "", "Dem leeren Satz fehlt noch etwas.\n  Folgen koennte: a\n"},
+        {"a word longer than a line", "<sentence> a\n", std::string(300, 'x'),
+         "\": es ist laenger als eine Zeile der Datei."},
+        {"control bytes", "<sentence> a\n", "a \x07", "mit Wort 2 \"\\x07\" keiner mehr"},
+        {"invalid UTF-8", "<sentence> a\n", "\xff", "Kein Satz beginnt mit Wort 1 \"\\xff\""},
+        {"a category", "<sentence> <a>\n<a> b\n", "<a>",
+         "es ist eine Kategorie, und die steht nie in einem Satz"},
+        {"a million words", "<sentence> a\n", repeat("a ", 1'000'000), "Der Satz hat 1000000 Woerter"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.grammar);
+        const Answers a = answers_for(read_grammar_file(in, true), {c.sentence});
+        EXPECT_FALSE(a.all_written) << c.what;
+        EXPECT_NE(a.text.find(c.said), std::string::npos) << c.what << "\n" << a.text.substr(0, 400);
+        EXPECT_EQ(a.text.find("Chance"), std::string::npos) << c.what;
     }
 }
 
