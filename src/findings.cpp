@@ -448,17 +448,21 @@ std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analy
     return std::move(c.findings);
 }
 
-Report report_of(std::string_view file_name, const std::vector<Finding>& findings) {
-    std::size_t errors = 0;
-    std::size_t warnings = 0;
-    Report report;
+Finding_counts counts_of(const std::vector<Finding>& findings) {
+    Finding_counts counts;
     for (const Finding& f : findings) {
-        errors += f.level == Level::fehler ? f.count : 0;
-        warnings += f.level == Level::warnung ? f.count : 0;
-        report.text += finding_line(file_name, f.line, f.level, f.text);
+        counts.errors += f.level == Level::fehler ? f.count : 0;
+        counts.warnings += f.level == Level::warnung ? f.count : 0;
     }
-    report.text += findings_summary(errors, warnings);
-    report.clean = errors == 0;
+    return counts;
+}
+
+Report report_of(std::string_view file_name, const std::vector<Finding>& findings) {
+    Report report;
+    for (const Finding& f : findings) report.text += finding_line(file_name, f.line, f.level, f.text);
+    const Finding_counts counts = counts_of(findings);
+    report.text += findings_summary(counts.errors, counts.warnings);
+    report.clean = counts.errors == 0;
     return report;
 }
 

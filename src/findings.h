@@ -24,6 +24,13 @@ struct Finding {
 std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analysis,
                                  const Bounds& bounds = Bounds{});
 
+// How many Fehler and Warnungen the findings tell of, those left untold too.
+struct Finding_counts {
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+};
+Finding_counts counts_of(const std::vector<Finding>& findings);
+
 // The findings as grammar-check writes them, with the summary line; and whether
 // there was no Fehler.
 struct Report {

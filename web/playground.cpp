@@ -41,16 +41,6 @@ std::string head_of(const std::string& text, std::size_t most) {
     return text.substr(0, end);
 }
 
-// What follows the first `lines` lines of `text`.
-std::string after_lines(const std::string& text, std::size_t lines) {
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < lines && from < text.size(); ++i) {
-        const std::size_t end = text.find('\n', from);
-        from = end == std::string::npos ? text.size() : end + 1;
-    }
-    return text.substr(from);
-}
-
 // The page hands over and takes back bytes, never JavaScript strings: those
 // would pass through UTF-8 on their way and lose every byte that is not.
 std::string bytes_from(const val& array) {
@@ -146,8 +136,8 @@ public:
         return result;
     }
 
-    // grammar-check's findings (the first `most` of them), what its report says
-    // after them, and the picture of the categories in DOT.
+    // grammar-check's findings (the first `most` of them), the counts its report
+    // ends with, as numbers and as its summary line, and the picture in DOT.
     val check(std::size_t most) {
         val result = val::object();
         try {
@@ -162,12 +152,13 @@ public:
                 finding.set("text", bytes_of(findings[i].text));
                 shown.call<void>("push", finding);
             }
-            // The report has a line per finding, then its summary.
-            const Report report = report_of(file_name, findings);
+            const Finding_counts counts = counts_of(findings);
             result.set("findings", shown);
             result.set("count", findings.size());
-            result.set("summary", bytes_of(after_lines(report.text, findings.size())));
-            result.set("clean", report.clean);
+            result.set("errors", counts.errors);
+            result.set("warnings", counts.warnings);
+            result.set("summary", bytes_of(findings_summary(counts.errors, counts.warnings)));
+            result.set("clean", counts.errors == 0);
             result.set("categories", size_of(analysis_->graph));
             result.set("dot", bytes_of(dot_picture(*analysis_)));
             result.set("labels", node_labels(*analysis_));
