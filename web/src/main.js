@@ -14,20 +14,134 @@ import {
   lineNumbers,
 } from "@codemirror/view";
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
-import analysisWorkerCode from "inline:analysis-worker";
 import pictureWorkerCode from "inline:picture-worker";
+import analysisWorkerCode from "inline:analysis-worker";
 import shippedGrammar from "inline:shipped-grammar";
 import { base64Of, bytesOf, bytesOfBase64, isRawByte, rawByteCount, rawByteMark, showText, textOf } from "./bytes.js";
 
-// What the views show of any grammar, however large.
-const limits = { listingBytes: 256 * 1024, findings: 500, words: 200 };
+// ---- The page's state in one place: what the views were asked for, what they show, and the picture's drawing.
+
+const state = {
+  // How the note on stray bytes names the text: the file's name once one was opened.
+  textName: "Der Text",
+
+  // The analysis. A seed of null is a field that holds no seed: then no sentences are made.
+  analysis: {
+    worker: null, // the runner its jobs go to
+    analysed: { text: null, seed: null }, // what the views show, when no job is changing them
+    asked: { text: null, seed: 0 },
+    textId: 0, // tells the worker when to read the text anew
+    running: null, // what the job in the worker was asked
+    askedAt: 0,
+    firstShown: false,
+    busyTimer: 0, // until "wird berechnet" shows
+  },
+
+  picture: {
+    worker: null, // the runner Graphviz lays out in
+    whole: null, // the checker's newest picture
+    around: null, // the name of the category whose neighbours alone are drawn
+    aroundMissing: false,
+    dot: null, // the picture to draw: the whole one or a part of it
+    cost: null,
+    labels: [], // each node's name, as the findings write it
+    engine: null, // the layout the user asked for, for this picture
+    drawing: null, // { dot, engine } being laid out in the worker
+    shown: null, // { dot, engine } on the page
+    stopped: null, // a picture whose drawing was cancelled
+    error: null,
+  },
+};
+
+// ---- Workers that do one job at a time, started from Blob URLs: from disk a page may start no other kind.
+
+// A job that arrives while one runs ends that worker and starts a fresh one, so
+// no grammar can keep the page waiting. `onMessage` hears only the newest job.
+function newRunner(code, onMessage) {
+  return {
+    url: URL.createObjectURL(new Blob([code], { type: "text/javascript" })),
+    onMessage,
+    job: 0,
+    busy: false,
+    worker: null,
+  };
+}
+
+function startWorker(runner) {
+  runner.worker = new Worker(runner.url);
+  runner.worker.onmessage = (event) => {
+    if (event.data.job === runner.job) runner.onMessage(event.data);
+  };
+  runner.worker.onerror = (event) => {
+    event.preventDefault();
+    runner.onMessage({ job: runner.job, view: "failed", error: event.message });
+  };
+}
+
+// Sends `message` as a new job and returns its number.
+function runJob(runner, message) {
+  if (runner.busy || runner.worker === null) {
+    if (runner.worker !== null) runner.worker.terminate();
+    startWorker(runner);
+  }
+  runner.busy = true;
+  runner.job += 1;
+  runner.worker.postMessage({ ...message, job: runner.job });
+  return runner.job;
+}
+
+function jobFinished(runner) {
+  runner.busy = false;
+}
+
+// Ends the job at once, with its worker.
+function stopWorker(runner) {
+  if (runner.worker !== null) runner.worker.terminate();
+  runner.worker = null;
+  runner.busy = false;
+}
+
+// ---- The page's elements by id, and the messages the module writes put under a view.
+
+const $ = (id) => document.getElementById(id);
+
+// The messages as bytes; the element is hidden while there are none.
+function showMessages(id, bytes) {
+  const text = bytes === undefined ? "" : textOf(bytes);
+  showText($(id), text);
+  $(id).hidden = text === "";
+}
+
+// ---- The editor's text kept in the browser's storage, as bytes, from one visit to the next.
+
 const storageKey = "grammar-playground-bytes";
 const oldStorageKey = "grammar-playground-text"; // what earlier pages kept: text, not bytes
 
-const $ = (id) => document.getElementById(id);
-const timing = document.body.dataset;
+// Browsers keep a few megabytes for a page, and base64 needs 4 characters for 3
+// bytes; a larger text is not tried at every key.
+const mostKept = 3 * 1024 * 1024;
 
-// ---- The editor, with the lines that have findings marked
+function savedText() {
+  try {
+    const kept = localStorage.getItem(storageKey);
+    return kept !== null ? textOf(bytesOfBase64(kept)) : localStorage.getItem(oldStorageKey);
+  } catch {
+    return null;
+  }
+}
+
+function keepText(bytes) {
+  try {
+    if (bytes.length > mostKept) throw new RangeError("too large");
+    localStorage.setItem(storageKey, base64Of(bytes));
+    localStorage.removeItem(oldStorageKey);
+    $("storage").textContent = "";
+  } catch {
+    $("storage").textContent = "Der Text ist zu gross, um ihn im Browser zu behalten.";
+  }
+}
+
+// ---- The editor: the grammar's text with its lines that have findings marked, the cursor and the note on stray bytes.
 
 const setFindings = StateEffect.define();
 const levelOrder = { Fehler: 0, Warnung: 1, Hinweis: 2 };
@@ -83,219 +197,77 @@ const findingsField = StateField.define({
   provide: (field) => EditorView.decorations.from(field, (value) => value.lines),
 });
 
-function savedText() {
-  try {
-    const kept = localStorage.getItem(storageKey);
-    return kept !== null ? textOf(bytesOfBase64(kept)) : localStorage.getItem(oldStorageKey);
-  } catch {
-    return null;
-  }
-}
-
-// Browsers keep a few megabytes for a page, and base64 needs 4 characters for 3
-// bytes; a larger text is not tried at every key.
-const mostKept = 3 * 1024 * 1024;
-
-function keepText(bytes) {
-  try {
-    if (bytes.length > mostKept) throw new RangeError("too large");
-    localStorage.setItem(storageKey, base64Of(bytes));
-    localStorage.removeItem(oldStorageKey);
-    $("storage").textContent = "";
-  } catch {
-    $("storage").textContent = "Der Text ist zu gross, um ihn im Browser zu behalten.";
-  }
-}
-
 // Said for as long as the text holds bytes that are not UTF-8, not only once.
-let textName = "Der Text";
 function showEncoding(text) {
   const stray = rawByteCount(text);
   $("encoding").hidden = stray === 0;
   $("encoding").textContent =
     stray === 0
       ? ""
-      : `${textName} ist kein UTF-8: ` +
+      : `${state.textName} ist kein UTF-8: ` +
         (stray === 1 ? "ein Byte, das keines ist, steht" : `${stray} Bytes, die keines sind, stehen`) +
         " als \\x.. da, und Speichern schreibt sie unveraendert.";
 }
 
-function showCursor(state) {
-  const head = state.selection.main.head;
-  const line = state.doc.lineAt(head);
+function showCursor(editorState) {
+  const head = editorState.selection.main.head;
+  const line = editorState.doc.lineAt(head);
   $("cursor").textContent = `Zeile ${line.number}, Spalte ${head - line.from + 1}`;
 }
 
-const view = new EditorView({
-  parent: $("editor"),
-  state: EditorState.create({
-    doc: savedText() ?? shippedGrammar,
-    extensions: [
-      // The file reader ends lines at line feeds alone; a carriage return is a
-      // byte of its line, and so it stays one here.
-      EditorState.lineSeparator.of("\n"),
-      lineNumbers(),
-      gutter({ class: "findings-gutter", markers: (v) => v.state.field(findingsField).marks }),
-      highlightActiveLineGutter(),
-      highlightSpecialChars({
-        addSpecialChars: /[\udc80-\udcff]/u,
-        render: (code) => (isRawByte(code) ? rawByteMark(code) : null),
-      }),
-      history(),
-      drawSelection(),
-      highlightActiveLine(),
-      keymap.of([...defaultKeymap, ...historyKeymap]),
-      findingsField,
-      EditorView.contentAttributes.of({ "aria-label": "Grammatik", spellcheck: "false" }),
-      EditorView.updateListener.of((update) => {
-        if (update.docChanged) {
-          const text = update.state.doc.toString();
-          keepText(bytesOf(text));
-          showEncoding(text);
-          analyse({ text });
-        }
-        if (update.docChanged || update.selectionSet) showCursor(update.state);
-      }),
-    ],
-  }),
-});
-showCursor(view.state);
-showEncoding(view.state.doc.toString());
+// The editor in #editor, holding `doc`; `edited` hears each new text.
+function newEditor(doc, edited) {
+  const view = new EditorView({
+    parent: $("editor"),
+    state: EditorState.create({
+      doc,
+      extensions: [
+        // The file reader ends lines at line feeds alone; a carriage return is a
+        // byte of its line, and so it stays one here.
+        EditorState.lineSeparator.of("\n"),
+        lineNumbers(),
+        gutter({ class: "findings-gutter", markers: (v) => v.state.field(findingsField).marks }),
+        highlightActiveLineGutter(),
+        highlightSpecialChars({
+          addSpecialChars: /[\udc80-\udcff]/u,
+          render: (code) => (isRawByte(code) ? rawByteMark(code) : null),
+        }),
+        history(),
+        drawSelection(),
+        highlightActiveLine(),
+        keymap.of([...defaultKeymap, ...historyKeymap]),
+        findingsField,
+        EditorView.contentAttributes.of({ "aria-label": "Grammatik", spellcheck: "false" }),
+        EditorView.updateListener.of((update) => {
+          if (update.docChanged) edited(update.state.doc.toString());
+          if (update.docChanged || update.selectionSet) showCursor(update.state);
+        }),
+      ],
+    }),
+  });
+  showCursor(view.state);
+  showEncoding(view.state.doc.toString());
+  return view;
+}
 
-function setText(text) {
+const textIn = (view) => view.state.doc.toString();
+
+function setText(view, text) {
   view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text }, selection: { anchor: 0 } });
 }
 
-function goToLine(number) {
+function goToLine(view, number) {
   const line = view.state.doc.line(Math.min(Math.max(number, 1), view.state.doc.lines));
   view.dispatch({ selection: { anchor: line.from }, scrollIntoView: true });
   view.focus();
 }
 
-// ---- Workers started from Blob URLs: from disk a page may start no other kind
-
-function workerUrl(code) {
-  return URL.createObjectURL(new Blob([code], { type: "text/javascript" }));
+// Marks each finding's line; `findings` carry their text as a string.
+function markFindings(view, findings) {
+  view.dispatch({ effects: setFindings.of(findings) });
 }
 
-// A worker that does one job at a time. A job that arrives while one runs ends
-// that worker and starts a fresh one, so no grammar can keep the page waiting.
-class Runner {
-  constructor(code, onMessage) {
-    this.url = workerUrl(code);
-    this.onMessage = onMessage;
-    this.job = 0;
-    this.busy = false;
-    this.worker = null;
-  }
-  start() {
-    this.worker = new Worker(this.url);
-    this.worker.onmessage = (event) => {
-      if (event.data.job === this.job) this.onMessage(event.data, this);
-    };
-    this.worker.onerror = (event) => {
-      event.preventDefault();
-      this.onMessage({ job: this.job, view: "failed", error: event.message }, this);
-    };
-  }
-  run(message) {
-    if (this.busy || this.worker === null) {
-      if (this.worker !== null) this.worker.terminate();
-      this.start();
-    }
-    this.busy = true;
-    this.job += 1;
-    this.worker.postMessage({ ...message, job: this.job });
-    return this.job;
-  }
-  finished() {
-    this.busy = false;
-  }
-  // Ends the job at once, with its worker.
-  stop() {
-    if (this.worker !== null) this.worker.terminate();
-    this.worker = null;
-    this.busy = false;
-  }
-}
-
-// ---- The analysis: listing, findings and sentences
-
-// A seed of null is a field that holds no seed: then no sentences are made.
-let analysed = { text: null, seed: null }; // what the views show, when no job is changing them
-let asked = { text: view.state.doc.toString(), seed: 0 };
-let textId = 0; // tells the worker when to read the text anew
-let running = null; // what the job in the worker was asked
-let askedAt = 0;
-let firstShown = false;
-
-const analysis = new Runner(analysisWorkerCode, (message, runner) => {
-  if (message.view === "listing") showListing(message.result);
-  else if (message.view === "check") showCheck(message.result);
-  else if (message.view === "sentences") showSentences(message.result);
-  else if (message.view === "failed") {
-    runner.stop();
-    showFailure(message.error);
-    timing.analysed = String(runner.job);
-  } else if (message.view === "done") {
-    runner.finished();
-    analysed = running;
-    timing.analysisMs = (performance.now() - askedAt).toFixed(1);
-    timing.analysed = String(runner.job);
-    setBusy(false);
-  }
-});
-
-let busyTimer = 0;
-function setBusy(busy) {
-  clearTimeout(busyTimer);
-  if (busy) busyTimer = setTimeout(() => $("busy").removeAttribute("hidden"), 300);
-  else $("busy").setAttribute("hidden", "");
-}
-
-// Asks for the views that what changed affects: all of them for a new text, the
-// sentences alone for a new seed. A job that is ended midway may have changed
-// any view, so then all are asked for.
-function analyse(change) {
-  if (change.text !== undefined && change.text !== asked.text) textId += 1;
-  asked = { ...asked, ...change };
-  askedAt = performance.now();
-  if (asked.seed === null) showSentences({ sentences: [], messages: new Uint8Array() });
-  const settled = !analysis.busy && analysed.text === asked.text;
-  if (settled && (analysed.seed === asked.seed || asked.seed === null)) {
-    analysed = { ...asked };
-    return;
-  }
-  const want = settled ? ["sentences"] : ["listing", "check", "sentences"];
-  running = { ...asked };
-  analysed = { text: null, seed: null };
-  timing.asked = String(
-    analysis.run({
-      textId,
-      bytes: bytesOf(asked.text),
-      seed: asked.seed,
-      want: asked.seed === null ? want.filter((v) => v !== "sentences") : want,
-      limits,
-    }),
-  );
-  setBusy(true);
-}
-
-function showFailure(message) {
-  setBusy(false);
-  const text = `Die Analyse ist abgebrochen: ${message}`;
-  for (const id of ["sentence-messages", "listing-messages"]) {
-    $(id).textContent = text;
-    $(id).hidden = false;
-  }
-  analysed = { text: null, seed: null };
-}
-
-function showMessages(id, bytes) {
-  const text = bytes === undefined ? "" : textOf(bytes);
-  showText($(id), text);
-  $(id).hidden = text === "";
-}
+// ---- The view Liste: what grammar writes before its sentences, cut where it is long.
 
 function showListing(result) {
   showText($("listing"), result.text === undefined ? "" : textOf(result.text));
@@ -309,9 +281,24 @@ function showListing(result) {
   showMessages("listing-messages", result.messages);
 }
 
+// ---- The view Saetze: the seed as the field holds it, and the 24 sentences made after it.
+
+// The seed srand() takes: a whole number 0 to 4294967295, written plainly; null
+// for anything else, which then gets no sentences rather than another seed's.
+function seedValue() {
+  const text = $("seed").value.trim();
+  const seed = /^[0-9]{1,10}$/.test(text) ? Number(text) : NaN;
+  return seed <= 2 ** 32 - 1 ? seed : null;
+}
+
+// Says whether the field holds a seed.
+function showSeed(seed) {
+  $("seed-error").hidden = seed !== null;
+  $("seed").setAttribute("aria-invalid", String(seed === null));
+}
+
 function showSentences(result) {
-  const list = $("sentences");
-  list.replaceChildren(
+  $("sentences").replaceChildren(
     ...result.sentences.map((sentence) => {
       const item = document.createElement("li");
       showText(item, textOf(sentence.text));
@@ -321,44 +308,45 @@ function showSentences(result) {
     }),
   );
   showMessages("sentence-messages", result.messages);
-  if (!firstShown && result.sentences.length > 0) {
-    firstShown = true;
-    timing.readyMs = performance.now().toFixed(1);
-    setTimeout(() => picture.warmUp(), 0);
-  }
 }
 
-function showCheck(result) {
+// ---- The view Pruefung: the checker's findings, each a button to its line, and its summary.
+
+function findingButton(f, goToLine) {
+  const button = document.createElement("button");
+  button.type = "button";
+  button.className = `finding ${f.level.toLowerCase()}`;
+  button.dataset.line = String(f.line);
+  const line = document.createElement("span");
+  line.className = "line";
+  line.textContent = `Zeile ${f.line}`;
+  const level = document.createElement("span");
+  level.className = "level";
+  level.textContent = f.level;
+  const text = document.createElement("span");
+  text.className = "text";
+  showText(text, f.text);
+  button.append(line, level, text);
+  button.addEventListener("click", () => goToLine(f.line));
+  return button;
+}
+
+// Shows a check's findings, or the message why there are none, and returns
+// them with their texts as strings; a click on one calls `goToLine`.
+function showFindings(result, goToLine) {
   const list = $("findings");
   if (result.findings === undefined) {
     list.replaceChildren();
     showMessages("check-messages", result.message);
     $("summary").textContent = "";
-    view.dispatch({ effects: setFindings.of([]) });
-    picture.show(null, []);
-    return;
+    return [];
   }
   showMessages("check-messages", undefined);
   const findings = result.findings.map((f) => ({ ...f, text: textOf(f.text) }));
   list.replaceChildren(
     ...findings.map((f) => {
       const item = document.createElement("li");
-      const button = document.createElement("button");
-      button.type = "button";
-      button.className = `finding ${f.level.toLowerCase()}`;
-      button.dataset.line = String(f.line);
-      const line = document.createElement("span");
-      line.className = "line";
-      line.textContent = `Zeile ${f.line}`;
-      const level = document.createElement("span");
-      level.className = "level";
-      level.textContent = f.level;
-      const text = document.createElement("span");
-      text.className = "text";
-      showText(text, f.text);
-      button.append(line, level, text);
-      button.addEventListener("click", () => goToLine(f.line));
-      item.append(button);
+      item.append(findingButton(f, goToLine));
       return item;
     }),
   );
@@ -366,11 +354,12 @@ function showCheck(result) {
   $("findings-cut").hidden = more <= 0;
   $("findings-cut").textContent = more > 0 ? `und ${more} weitere` : "";
   showText($("summary"), textOf(result.summary).trimEnd());
-  view.dispatch({ effects: setFindings.of(findings) });
-  picture.show(textOf(result.dot), result.labels.map(textOf));
+  return findings;
 }
 
-// ---- The picture, drawn by Graphviz in its own worker
+// ---- The view Bild: the checker's picture, or the part around one category, laid out by Graphviz in its own worker.
+
+const picture = state.picture;
 
 // dot's layout time grows with the edges far faster than with the nodes, and on
 // dense grammars it takes minutes; sfdp's stays near linear in both. Within these
@@ -405,156 +394,253 @@ function costOf(dot) {
   return { nodes: (dot.match(/^ {2}n\d+ \[/gm) ?? []).length, edges: (dot.match(/ -> /g) ?? []).length };
 }
 
-const picture = {
-  runner: new Runner(pictureWorkerCode, (message, runner) => {
-    runner.finished();
-    if (message.view === "failed") runner.stop();
-    picture.drawn(message);
-  }),
-  whole: null, // the checker's newest picture
-  around: null, // the name of the category whose neighbours alone are drawn
-  aroundMissing: false,
-  dot: null, // the picture to draw: the whole one or a part of it
-  cost: null,
-  labels: [], // each node's name, as the findings write it
-  engine: null, // the layout the user asked for, for this picture
-  drawing: null, // { dot, engine } being laid out in the worker
-  shown: null, // { dot, engine } on the page
-  stopped: null, // a picture whose drawing was cancelled
-  error: null,
-  warmUp() {
-    if (this.runner.worker === null) this.runner.start();
-  },
-  show(whole, labels) {
-    this.whole = whole;
-    this.labels = labels;
-    this.choose();
-  },
-  // The picture to draw: the whole one, or the part around the chosen category.
-  choose() {
-    const node = this.around === null || this.whole === null ? -1 : this.labels.indexOf(this.around);
-    this.aroundMissing = this.around !== null && node < 0;
-    const dot = node < 0 ? this.whole : pictureAround(this.whole, node);
-    if (dot !== this.dot) {
-      this.engine = null;
-      this.stopped = null;
-      this.error = null;
-    }
-    this.dot = dot;
-    this.cost = dot === null ? null : costOf(dot);
-    // A drawing of another picture is of no use any more, and one that was asked
-    // for ends at any edit: typing is a way out of a long wait.
-    if (this.drawing !== null && (this.drawing.dot !== dot || this.engine !== null)) this.cancel();
-    this.update();
-  },
-  cancel() {
-    if (this.drawing === null) return;
-    this.runner.stop();
-    this.stopped = this.drawing.dot;
-    this.drawing = null;
-    this.engine = null;
-    this.update();
-  },
-  ask(engine) {
-    this.engine = engine;
-    this.error = null;
-    this.update();
-  },
-  chosenEngine() {
-    if (this.engine !== null) return this.engine;
-    if (this.stopped === this.dot || this.error !== null) return null;
-    if (drawnUnasked.dot(this.cost)) return "dot";
-    if (drawnUnasked.sfdp(this.cost)) return "sfdp";
-    return null;
-  },
-  visible() {
-    return !$("view-bild").hidden;
-  },
-  update() {
-    if (this.dot === null) {
-      $("picture").replaceChildren();
-      this.shown = null;
-    } else if (this.visible()) {
-      const engine = this.chosenEngine();
-      const same = (d) => d !== null && d.dot === this.dot && d.engine === engine;
-      // Never a picture of another text, nor a drawing that no one waits for.
-      if (this.shown !== null && this.shown.dot !== this.dot) {
-        $("picture").replaceChildren();
-        this.shown = null;
-      }
-      if (engine !== null && !same(this.shown) && !same(this.drawing)) {
-        this.drawing = { dot: this.dot, engine };
-        this.runner.run({ dot: this.dot, engine });
-      }
-    }
-    this.render();
-  },
-  render() {
-    const drawing = this.drawing !== null;
-    const shownEngine = this.shown?.engine ?? null;
-    $("picture-cancel").hidden = !drawing;
-    $("picture-offer").hidden = this.dot === null || drawing || shownEngine === "dot";
-    $("picture-quick").hidden = shownEngine === "sfdp";
-    if (this.cost !== null) {
-      const size = `${this.cost.nodes} Kategorien und ${this.cost.edges} Kanten`;
-      $("picture-offer-text").textContent =
-        shownEngine === "sfdp"
-          ? `Das Bild hat ${size}; es ist schnell gezeichnet, nicht von dot.`
-          : `Das Bild hat ${size}. So grosse zeichnet die Seite nur auf Wunsch.`;
-    }
-    let status = "";
-    if (drawing) status = `Das Bild wird gezeichnet (${layoutNames[this.drawing.engine]}) ...`;
-    else if (this.error !== null) status = `Graphviz konnte das Bild nicht zeichnen: ${this.error}`;
-    else if (this.dot !== null && this.stopped === this.dot && this.shown === null) {
-      status = "Das Zeichnen wurde abgebrochen.";
-    }
-    $("picture-status").textContent = status;
-    $("picture-choice").hidden = this.whole === null;
-    $("picture-whole").hidden = this.around === null;
-    $("picture-around-note").textContent = this.aroundMissing
-      ? `Der Text hat keine Kategorie ${this.around}; gezeigt ist das ganze Bild.`
-      : "";
-  },
-  // Graphviz reads entities in labels (`&amp;` would be drawn as `&`), so each
-  // node gets its name back as the findings write it.
-  relabel(svg) {
-    for (const node of svg.querySelectorAll("g.node")) {
-      const label = this.labels[Number(node.querySelector("title")?.textContent.slice(1))];
-      const [first, ...rest] = node.querySelectorAll("text");
-      if (label === undefined || first === undefined) continue;
-      first.textContent = label;
-      for (const more of rest) more.remove();
-    }
-  },
-  drawn(message) {
-    const drawn = this.drawing;
-    this.drawing = null;
-    if (message.error !== undefined) {
-      this.error = message.error;
-      this.engine = null;
-    } else {
-      const svg = new DOMParser().parseFromString(message.svg, "image/svg+xml").documentElement;
-      this.relabel(svg);
-      $("picture").replaceChildren(document.importNode(svg, true));
-      this.shown = drawn;
-    }
-    this.update();
-  },
-};
+// Starts Graphviz before anyone looks at the picture, so the first one comes sooner.
+function warmUpPicture() {
+  if (picture.worker.worker === null) startWorker(picture.worker);
+}
 
-$("picture-draw").addEventListener("click", () => picture.ask("dot"));
-$("picture-quick").addEventListener("click", () => picture.ask("sfdp"));
-$("picture-cancel").addEventListener("click", () => picture.cancel());
-$("picture-choice").addEventListener("submit", (event) => {
-  event.preventDefault();
-  picture.around = $("picture-around").value.trim() || null;
-  picture.choose();
+// The checker's newest picture (null where there is none) and its nodes' names.
+function showPicture(whole, labels) {
+  picture.whole = whole;
+  picture.labels = labels;
+  choose();
+}
+
+// The picture to draw: the whole one, or the part around the chosen category.
+function choose() {
+  const node = picture.around === null || picture.whole === null ? -1 : picture.labels.indexOf(picture.around);
+  picture.aroundMissing = picture.around !== null && node < 0;
+  const dot = node < 0 ? picture.whole : pictureAround(picture.whole, node);
+  if (dot !== picture.dot) {
+    picture.engine = null;
+    picture.stopped = null;
+    picture.error = null;
+  }
+  picture.dot = dot;
+  picture.cost = dot === null ? null : costOf(dot);
+  // A drawing of another picture is of no use any more, and one that was asked
+  // for ends at any edit: typing is a way out of a long wait.
+  if (picture.drawing !== null && (picture.drawing.dot !== dot || picture.engine !== null)) cancel();
+  updatePicture();
+}
+
+function cancel() {
+  if (picture.drawing === null) return;
+  stopWorker(picture.worker);
+  picture.stopped = picture.drawing.dot;
+  picture.drawing = null;
+  picture.engine = null;
+  updatePicture();
+}
+
+function ask(engine) {
+  picture.engine = engine;
+  picture.error = null;
+  updatePicture();
+}
+
+function chosenEngine() {
+  if (picture.engine !== null) return picture.engine;
+  if (picture.stopped === picture.dot || picture.error !== null) return null;
+  if (drawnUnasked.dot(picture.cost)) return "dot";
+  if (drawnUnasked.sfdp(picture.cost)) return "sfdp";
+  return null;
+}
+
+// Draws what is to be drawn while the view is open; called again when it opens.
+function updatePicture() {
+  if (picture.dot === null) {
+    $("picture").replaceChildren();
+    picture.shown = null;
+  } else if (!$("view-bild").hidden) {
+    const engine = chosenEngine();
+    const same = (d) => d !== null && d.dot === picture.dot && d.engine === engine;
+    // Never a picture of another text, nor a drawing that no one waits for.
+    if (picture.shown !== null && picture.shown.dot !== picture.dot) {
+      $("picture").replaceChildren();
+      picture.shown = null;
+    }
+    if (engine !== null && !same(picture.shown) && !same(picture.drawing)) {
+      picture.drawing = { dot: picture.dot, engine };
+      runJob(picture.worker, { dot: picture.dot, engine });
+    }
+  }
+  render();
+}
+
+function render() {
+  const drawing = picture.drawing !== null;
+  const shownEngine = picture.shown?.engine ?? null;
+  $("picture-cancel").hidden = !drawing;
+  $("picture-offer").hidden = picture.dot === null || drawing || shownEngine === "dot";
+  $("picture-quick").hidden = shownEngine === "sfdp";
+  if (picture.cost !== null) {
+    const size = `${picture.cost.nodes} Kategorien und ${picture.cost.edges} Kanten`;
+    $("picture-offer-text").textContent =
+      shownEngine === "sfdp"
+        ? `Das Bild hat ${size}; es ist schnell gezeichnet, nicht von dot.`
+        : `Das Bild hat ${size}. So grosse zeichnet die Seite nur auf Wunsch.`;
+  }
+  let status = "";
+  if (drawing) status = `Das Bild wird gezeichnet (${layoutNames[picture.drawing.engine]}) ...`;
+  else if (picture.error !== null) status = `Graphviz konnte das Bild nicht zeichnen: ${picture.error}`;
+  else if (picture.dot !== null && picture.stopped === picture.dot && picture.shown === null) {
+    status = "Das Zeichnen wurde abgebrochen.";
+  }
+  $("picture-status").textContent = status;
+  $("picture-choice").hidden = picture.whole === null;
+  $("picture-whole").hidden = picture.around === null;
+  $("picture-around-note").textContent = picture.aroundMissing
+    ? `Der Text hat keine Kategorie ${picture.around}; gezeigt ist das ganze Bild.`
+    : "";
+}
+
+// Graphviz reads entities in labels (`&amp;` would be drawn as `&`), so each
+// node gets its name back as the findings write it.
+function relabel(svg) {
+  for (const node of svg.querySelectorAll("g.node")) {
+    const label = picture.labels[Number(node.querySelector("title")?.textContent.slice(1))];
+    const [first, ...rest] = node.querySelectorAll("text");
+    if (label === undefined || first === undefined) continue;
+    first.textContent = label;
+    for (const more of rest) more.remove();
+  }
+}
+
+function drawn(message) {
+  const shown = picture.drawing;
+  picture.drawing = null;
+  if (message.error !== undefined) {
+    picture.error = message.error;
+    picture.engine = null;
+  } else {
+    const svg = new DOMParser().parseFromString(message.svg, "image/svg+xml").documentElement;
+    relabel(svg);
+    $("picture").replaceChildren(document.importNode(svg, true));
+    picture.shown = shown;
+  }
+  updatePicture();
+}
+
+// Starts the view's worker and hears its buttons.
+function initPicture() {
+  picture.worker = newRunner(pictureWorkerCode, (message) => {
+    jobFinished(picture.worker);
+    if (message.view === "failed") stopWorker(picture.worker);
+    drawn(message);
+  });
+  $("picture-draw").addEventListener("click", () => ask("dot"));
+  $("picture-quick").addEventListener("click", () => ask("sfdp"));
+  $("picture-cancel").addEventListener("click", () => cancel());
+  $("picture-choice").addEventListener("submit", (event) => {
+    event.preventDefault();
+    picture.around = $("picture-around").value.trim() || null;
+    choose();
+  });
+  $("picture-whole").addEventListener("click", () => {
+    picture.around = null;
+    $("picture-around").value = "";
+    choose();
+  });
+}
+
+// ---- The wiring
+// What the views show of any grammar, however large.
+const limits = { listingBytes: 256 * 1024, findings: 500, words: 200 };
+
+// The browser test and the benchmark wait on these: the job last asked for, the
+// one all views show, and how long it took. Without them they could only guess
+// from the views whether the page has settled.
+const timing = document.body.dataset;
+const analysis = state.analysis;
+
+const editor = newEditor(savedText() ?? shippedGrammar, (text) => {
+  keepText(bytesOf(text));
+  showEncoding(text);
+  analyse({ text });
 });
-$("picture-whole").addEventListener("click", () => {
-  picture.around = null;
-  $("picture-around").value = "";
-  picture.choose();
+
+// ---- The analysis: listing, findings and sentences
+
+analysis.worker = newRunner(analysisWorkerCode, (message) => {
+  const runner = analysis.worker;
+  if (message.view === "listing") showListing(message.result);
+  else if (message.view === "check") showCheck(message.result);
+  else if (message.view === "sentences") sentencesMade(message.result);
+  else if (message.view === "failed") {
+    stopWorker(runner);
+    showFailure(message.error);
+    timing.analysed = String(runner.job);
+  } else if (message.view === "done") {
+    jobFinished(runner);
+    analysis.analysed = analysis.running;
+    timing.analysisMs = (performance.now() - analysis.askedAt).toFixed(1);
+    timing.analysed = String(runner.job);
+    setBusy(false);
+  }
 });
+initPicture();
+
+function setBusy(busy) {
+  clearTimeout(analysis.busyTimer);
+  if (busy) analysis.busyTimer = setTimeout(() => $("busy").removeAttribute("hidden"), 300);
+  else $("busy").setAttribute("hidden", "");
+}
+
+// Asks for the views that what changed affects: all of them for a new text, the
+// sentences alone for a new seed. A job that is ended midway may have changed
+// any view, so then all are asked for.
+function analyse(change) {
+  if (change.text !== undefined && change.text !== analysis.asked.text) analysis.textId += 1;
+  const asked = { ...analysis.asked, ...change };
+  analysis.asked = asked;
+  analysis.askedAt = performance.now();
+  if (asked.seed === null) sentencesMade({ sentences: [], messages: new Uint8Array() });
+  const settled = !analysis.worker.busy && analysis.analysed.text === asked.text;
+  if (settled && (analysis.analysed.seed === asked.seed || asked.seed === null)) {
+    analysis.analysed = { ...asked };
+    return;
+  }
+  const want = settled ? ["sentences"] : ["listing", "check", "sentences"];
+  analysis.running = { ...asked };
+  analysis.analysed = { text: null, seed: null };
+  timing.asked = String(
+    runJob(analysis.worker, {
+      textId: analysis.textId,
+      bytes: bytesOf(asked.text),
+      seed: asked.seed,
+      want: asked.seed === null ? want.filter((v) => v !== "sentences") : want,
+      limits,
+    }),
+  );
+  setBusy(true);
+}
+
+function showFailure(message) {
+  setBusy(false);
+  const text = `Die Analyse ist abgebrochen: ${message}`;
+  for (const id of ["sentence-messages", "listing-messages"]) {
+    $(id).textContent = text;
+    $(id).hidden = false;
+  }
+  analysis.analysed = { text: null, seed: null };
+}
+
+// The first sentences are the page's being ready: then Graphviz may start too.
+function sentencesMade(result) {
+  showSentences(result);
+  if (!analysis.firstShown && result.sentences.length > 0) {
+    analysis.firstShown = true;
+    timing.readyMs = performance.now().toFixed(1);
+    setTimeout(warmUpPicture, 0);
+  }
+}
+
+function showCheck(result) {
+  markFindings(editor, showFindings(result, (line) => goToLine(editor, line)));
+  const checked = result.findings !== undefined;
+  showPicture(checked ? textOf(result.dot) : null, checked ? result.labels.map(textOf) : []);
+}
 
 // ---- Tabs, seed and files
 
@@ -565,27 +651,18 @@ for (const tab of document.querySelectorAll("[role=tab]")) {
       other.setAttribute("aria-selected", String(selected));
       $(other.getAttribute("aria-controls")).hidden = !selected;
     }
-    if (tab.id === "tab-bild") picture.update();
+    if (tab.id === "tab-bild") updatePicture();
   });
 }
 
-// The seed srand() takes: a whole number 0 to 4294967295, written plainly; null
-// for anything else, which then gets no sentences rather than another seed's.
-const seedField = $("seed");
-function seedValue() {
-  const text = seedField.value.trim();
-  const seed = /^[0-9]{1,10}$/.test(text) ? Number(text) : NaN;
-  return seed <= 2 ** 32 - 1 ? seed : null;
-}
 function seedChanged() {
   const seed = seedValue();
-  $("seed-error").hidden = seed !== null;
-  seedField.setAttribute("aria-invalid", String(seed === null));
+  showSeed(seed);
   analyse({ seed });
 }
-seedField.addEventListener("input", seedChanged);
+$("seed").addEventListener("input", seedChanged);
 $("new-seed").addEventListener("click", () => {
-  seedField.value = String(crypto.getRandomValues(new Uint32Array(1))[0]);
+  $("seed").value = String(crypto.getRandomValues(new Uint32Array(1))[0]);
   seedChanged();
 });
 
@@ -597,25 +674,25 @@ fileField.addEventListener("change", async () => {
   // Kept as read, a byte-order mark too, for the checker to find.
   const text = textOf(new Uint8Array(await file.arrayBuffer()));
   fileField.value = "";
-  textName = file.name;
-  setText(text);
-  view.focus();
+  state.textName = file.name;
+  setText(editor, text);
+  editor.focus();
 });
 
 $("save").addEventListener("click", () => {
   const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([bytesOf(view.state.doc.toString())], { type: "text/plain" }));
+  link.href = URL.createObjectURL(new Blob([bytesOf(textIn(editor))], { type: "text/plain" }));
   link.download = "grammatik.txt";
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 0);
 });
 
 $("reset").addEventListener("click", () => {
-  textName = "Der Text";
-  setText(shippedGrammar);
-  view.focus();
+  state.textName = "Der Text";
+  setText(editor, shippedGrammar);
+  editor.focus();
 });
 
 // Like the program, the first seed is the current second.
-seedField.value = String(Math.floor(Date.now() / 1000) % 2 ** 32);
-analyse({ text: view.state.doc.toString(), seed: seedValue() });
+$("seed").value = String(Math.floor(Date.now() / 1000) % 2 ** 32);
+analyse({ text: textIn(editor), seed: seedValue() });
