@@ -3,102 +3,15 @@
 import pictureWorkerCode from "inline:picture-worker";
 import analysisWorkerCode from "inline:analysis-worker";
 import shippedGrammar from "inline:shipped-grammar";
-import { bytesOf, showText, textOf } from "./bytes.js";
+import { bytesOf, textOf } from "./bytes.js";
 import { state } from "./state.js";
 import { jobFinished, newRunner, runJob, startWorker, stopWorker } from "./workers.js";
-import { $, showMessages } from "./dom.js";
+import { $ } from "./dom.js";
 import { keepText, savedText } from "./storage.js";
 import { goToLine, markFindings, newEditor, setText, showEncoding, textIn } from "./editor.js";
-
-// ---- The view Liste: what grammar writes before its sentences, cut where it is long.
-
-function showListing(result) {
-  showText($("listing"), result.text === undefined ? "" : textOf(result.text));
-  const cut = result.text !== undefined && result.shownLines < result.lines;
-  $("listing-cut").hidden = !cut;
-  if (cut) {
-    $("listing-cut").textContent =
-      `Gezeigt sind die ersten ${result.shownLines} von ${result.lines} Zeilen ` +
-      `(${result.bytes} Bytes) der Liste.`;
-  }
-  showMessages("listing-messages", result.messages);
-}
-
-// ---- The view Saetze: the seed as the field holds it, and the 24 sentences made after it.
-
-// The seed srand() takes: a whole number 0 to 4294967295, written plainly; null
-// for anything else, which then gets no sentences rather than another seed's.
-function seedValue() {
-  const text = $("seed").value.trim();
-  const seed = /^[0-9]{1,10}$/.test(text) ? Number(text) : NaN;
-  return seed <= 2 ** 32 - 1 ? seed : null;
-}
-
-// Says whether the field holds a seed.
-function showSeed(seed) {
-  $("seed-error").hidden = seed !== null;
-  $("seed").setAttribute("aria-invalid", String(seed === null));
-}
-
-function showSentences(result) {
-  $("sentences").replaceChildren(
-    ...result.sentences.map((sentence) => {
-      const item = document.createElement("li");
-      showText(item, textOf(sentence.text));
-      item.title = sentence.words === 1 ? "1 Wort" : `${sentence.words} Woerter`;
-      if (sentence.words === 0) item.className = "empty";
-      return item;
-    }),
-  );
-  showMessages("sentence-messages", result.messages);
-}
-
-// ---- The view Pruefung: the checker's findings, each a button to its line, and its summary.
-
-function findingButton(f, goToLine) {
-  const button = document.createElement("button");
-  button.type = "button";
-  button.className = `finding ${f.level.toLowerCase()}`;
-  button.dataset.line = String(f.line);
-  const line = document.createElement("span");
-  line.className = "line";
-  line.textContent = `Zeile ${f.line}`;
-  const level = document.createElement("span");
-  level.className = "level";
-  level.textContent = f.level;
-  const text = document.createElement("span");
-  text.className = "text";
-  showText(text, f.text);
-  button.append(line, level, text);
-  button.addEventListener("click", () => goToLine(f.line));
-  return button;
-}
-
-// Shows a check's findings, or the message why there are none, and returns
-// them with their texts as strings; a click on one calls `goToLine`.
-function showFindings(result, goToLine) {
-  const list = $("findings");
-  if (result.findings === undefined) {
-    list.replaceChildren();
-    showMessages("check-messages", result.message);
-    $("summary").textContent = "";
-    return [];
-  }
-  showMessages("check-messages", undefined);
-  const findings = result.findings.map((f) => ({ ...f, text: textOf(f.text) }));
-  list.replaceChildren(
-    ...findings.map((f) => {
-      const item = document.createElement("li");
-      item.append(findingButton(f, goToLine));
-      return item;
-    }),
-  );
-  const more = result.count - result.findings.length;
-  $("findings-cut").hidden = more <= 0;
-  $("findings-cut").textContent = more > 0 ? `und ${more} weitere` : "";
-  showText($("summary"), textOf(result.summary).trimEnd());
-  return findings;
-}
+import { showListing } from "./listing.js";
+import { seedValue, showSeed, showSentences } from "./sentences.js";
+import { showFindings } from "./findings.js";
 
 // ---- The view Bild: the checker's picture, or the part around one category, laid out by Graphviz in its own worker.
 

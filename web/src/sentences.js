@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+// The view Saetze: the seed as the field holds it, and the 24 sentences made after it.
+import { showText, textOf } from "./bytes.js";
+import { $, showMessages } from "./dom.js";
+
+// The seed srand() takes: a whole number 0 to 4294967295, written plainly; null
+// for anything else, which then gets no sentences rather than another seed's.
+export function seedValue() {
+  const text = $("seed").value.trim();
+  const seed = /^[0-9]{1,10}$/.test(text) ? Number(text) : NaN;
+  return seed <= 2 ** 32 - 1 ? seed : null;
+}
+
+// Says whether the field holds a seed.
+export function showSeed(seed) {
+  $("seed-error").hidden = seed !== null;
+  $("seed").setAttribute("aria-invalid", String(seed === null));
+}
+
+export function showSentences(result) {
+  $("sentences").replaceChildren(
+    ...result.sentences.map((sentence) => {
+      const item = document.createElement("li");
+      showText(item, textOf(sentence.text));
+      item.title = sentence.words === 1 ? "1 Wort" : `${sentence.words} Woerter`;
+      if (sentence.words === 0) item.className = "empty";
+      return item;
+    }),
+  );
+  showMessages("sentence-messages", result.messages);
+}
