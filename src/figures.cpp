@@ -330,7 +330,8 @@ std::string at_least_text(std::size_t least, double low) {
 std::string count_text(const Count& count) {
     if (!count.huge) return std::to_string(count.exact);
     const double log10_low = log10_below(count.low);
-    if (log10_low >= 1e18) return "mehr als 10^(10^18)";
+    // Past 10^17 a double no longer holds every K, and the exponents saturate below 10^18.
+    if (log10_low >= 1e17) return "mehr als 10^(10^17)";
     return "mehr als 10^" + std::to_string(static_cast<std::uint64_t>(std::floor(log10_low)));
 }
 

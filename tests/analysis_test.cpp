@@ -389,6 +389,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Variety, AHugeCountKeepsItsPowerOfTen) {
     EXPECT_EQ(count_text(analyse(grammar_of_text(squaring_choices(40))).variety.sentences),
               "mehr als 10^330985980541");
+    // 2^(2^200): its bound saturates, but stays a bound.
+    EXPECT_EQ(count_text(analyse(grammar_of_text(squaring_choices(200))).variety.sentences),
+              "mehr als 10^(10^17)");
 }
 
 // Its chance lies just below 1, where a double keeps few digits of what is missing.
