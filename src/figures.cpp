@@ -257,7 +257,7 @@ constexpr int most_decimals = 400;
 // Two significant digits, rounded down, of a percentage: digits / 10^decimals.
 struct Digits {
     std::string digits;
-    int decimals;
+    std::int64_t decimals;  // past an int's range for bounds far below a double's
 };
 
 Digits two_digits(double probability) {
@@ -272,7 +272,7 @@ Digits two_digits(const Scaled& probability) {
     const double k = std::floor(log10_percent);
     const double leading = std::floor(10 * std::pow(10.0, log10_percent - k) * (1 - 1e-15));
     const auto two = std::clamp(static_cast<std::uint64_t>(leading), std::uint64_t{10}, std::uint64_t{99});
-    return {std::to_string(two), static_cast<int>(std::min(1e9, 1 - k))};
+    return {std::to_string(two), static_cast<std::int64_t>(1 - k)};  // |k| < 10^18 as the exponents are kept
 }
 
 Digits two_digits(const Ratio& r) {
@@ -347,5 +347,5 @@ std::string coincidence_text(const Variety& variety) {
     }
     // Two digits at the 10^-decimals place: at least 10^(1 - decimals).
     if (digits.decimals > most_decimals) return "10^" + std::to_string(1 - digits.decimals) + " %";
-    return with_decimals(digits.digits, digits.decimals) + " %";
+    return with_decimals(digits.digits, static_cast<int>(digits.decimals)) + " %";
 }

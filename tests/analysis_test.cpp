@@ -377,6 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 2^-65536, past a double's range and the fractions' length: 10^-19726.3 %.
         Variety_case{"a coincidence of 2^-65536", squaring_choices(16), false, "mehr als 10^19728",
                      "10^-19727 %"},
+        // 2^-(2^40) is 10^-330985980539.9 %: far past an int's decimals.
+        Variety_case{"a coincidence of 2^-(2^40)", squaring_choices(40), false, "mehr als 10^330985980541",
+                     "10^-330985980540 %"},
         // 1/4 + 10^-24 / 4: rounded down it is 25 %, which the doubles miss.
         Variety_case{"a coincidence just above 1/4",
                      "<sentence> <a>\n<sentence> <b>\n<a> a\n<b>" + repeat(" <d>", 24) + "\n" + ten_words,
