@@ -336,8 +336,13 @@ std::size_t largest_component(const Analysis& analysis) {
 // sought.
 constexpr std::size_t most_members_weighed = 10'000;
 
-// A sentence that takes on average more than a bound allows fails often; it is
-// worth a warning where the mean is known to be past it. The means of characters
+// The sentences of one run of the program, any of which may end it.
+constexpr double sentences_per_run = 24;
+
+// A sentence that takes on average as much as a bound allows, or more, fails
+// often; so do the runs whose 24 sentences together take as much on average
+// (a mean of 398 words against 400 fails nearly every run). Both are worth a
+// warning. The means of characters
 // and expansions are sought only where they could be (no sentence has more
 // characters than words times its longest word) and where they are quick to find.
 void mean_findings(Checked& c, const Fit& fit, long line) {
@@ -358,9 +363,14 @@ void mean_findings(Checked& c, const Fit& fit, long line) {
             counted = counted_as(analysis, *plain);
         }
         const Analysis& by = counted ? *counted : analysis;
-        if (by.odds.mean_finite[s] && by.odds.mean_low[s] > static_cast<double>(b.allowed))
+        if (!by.odds.mean_finite[s]) continue;
+        const double allowed = static_cast<double>(b.allowed);
+        if (by.odds.mean_low[s] >= allowed)
             c.findings.push_back(
                 {line, Level::warnung, mean_exceeds_finding(b.bound, mean_text(by, s), b.allowed)});
+        else if (by.odds.mean_high[s] * sentences_per_run >= allowed)
+            c.findings.push_back(
+                {line, Level::warnung, mean_near_bound_finding(b.bound, mean_text(by, s), b.allowed)});
     }
 }
 

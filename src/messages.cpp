@@ -461,6 +461,10 @@ std::string mean_exceeds_finding(Bound bound, const std::string& mean, std::size
     return "ein Satz " + takes(bound, "im Mittel " + mean, allowed);
 }
 
+std::string mean_near_bound_finding(Bound bound, const std::string& mean, std::size_t allowed) {
+    return mean_exceeds_finding(bound, mean, allowed) + "; ein Lauf von 24 Saetzen kann daran abbrechen";
+}
+
 std::string duplicate_finding(long first_line, const std::string& category, std::size_t more) {
     const std::string same = "gleiche Alternative wie in Zeile " + std::to_string(first_line);
     if (more == 0) return same + "; sie gibt " + escaped(category) + " einen weiteren Anteil an der Wahl";

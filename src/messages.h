@@ -111,6 +111,9 @@ std::string perhaps_none_finding(const std::vector<Limit>& limits);
 std::string perhaps_none_line(const std::vector<Limit>& limits);
 // A sentence takes on average more than `bound` allows; `mean` as figures.h writes it.
 std::string mean_exceeds_finding(Bound bound, const std::string& mean, std::size_t allowed);
+// A sentence takes on average a 24th of what `bound` allows or more, so that the
+// 24 sentences of a run together take as much on average.
+std::string mean_near_bound_finding(Bound bound, const std::string& mean, std::size_t allowed);
 // `more` identical alternatives besides the one at this line.
 std::string duplicate_finding(long first_line, const std::string& category, std::size_t more);
 std::string more_findings(std::size_t count);

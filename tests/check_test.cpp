@@ -511,8 +511,9 @@ TEST(Checker_bounds, AnAlternativeThatCannotFitIsAWarningAtItsLine) {
     const std::string text =
         "<sentence> short\n<sentence> <big>\n<big>" + times(50, "<b>") + " x\n" + words_grammar;
     const std::vector<Finding> findings = findings_of_text(text);
-    const auto warning = std::find_if(findings.begin(), findings.end(),
-                                      [](const Finding& f) { return f.level == Level::warnung; });
+    const auto warning = std::find_if(findings.begin(), findings.end(), [](const Finding& f) {
+        return f.level == Level::warnung && f.text.rfind("ein Satz mit dieser Alternative", 0) == 0;
+    });
     ASSERT_NE(warning, findings.end());
     EXPECT_EQ(warning->line, 2);  // the first alternative that must take <big>
     EXPECT_EQ(
@@ -550,6 +551,9 @@ TEST_P(Fitting_the_bounds, IsToldAsFarAsItIsKnown) {
     }
 }
 
+// Said of a mean that reaches a 24th of a bound.
+const std::string runs_may_stop = "; ein Lauf von 24 Saetzen kann daran abbrechen";
+
 const std::string a_past =
     "2: ein Satz mit dieser Alternative braucht mindestens 33554432 Ersetzungen von "
     "Kategorien; erlaubt sind 20000000; ein Lauf, der sie waehlt, bricht ab";
@@ -577,10 +581,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "(20000000) zugleich ein"},
                  "0"},
         // <C> takes 1802240 words and 8388607 expansions: no single measure finds it.
-        Fit_case{"a sentence of neither the fewest words nor expansions fits",
-                 three_ways(doubling_lines("D", 14, repeat(" w", 110)), doubling_lines("E", 22, "")),
-                 {a_past, b_past},
-                 ""},
+        Fit_case{
+            "a sentence of neither the fewest words nor expansions fits",
+            three_ways(doubling_lines("D", 14, repeat(" w", 110)), doubling_lines("E", 22, "")),
+            {"1: ein Satz hat im Mittel 2610517,3 Woerter; erlaubt sind 4000000" + runs_may_stop,
+             "1: ein Satz braucht im Mittel 14035627,7 Ersetzungen von Kategorien; erlaubt sind 20000000" +
+                 runs_may_stop,
+             a_past, b_past},
+            ""},
         // <C> takes 3604480 words and 16777215 expansions, which fits; but no
         // weighted sum finds it, nor rules it out.
         Fit_case{
@@ -589,18 +597,34 @@ INSTANTIATE_TEST_SUITE_P(
             {"1: keiner der sparsamsten Saetze haelt die Grenzen fuer Woerter (4000000), Zeichen "
              "(128000000) und Ersetzungen von Kategorien (20000000) zugleich ein; vielleicht tut es kein "
              "Satz",
+             "1: ein Satz hat im Mittel 3211264,0 Woerter; erlaubt sind 4000000" + runs_may_stop,
+             "1: ein Satz braucht im Mittel 16842753,0 Ersetzungen von Kategorien; erlaubt sind 20000000" +
+                 runs_may_stop,
              a_past, b_past},
             ""},
         // Half the 2^23 leaves are a word.
-        Fit_case{"more words on average than allowed",
-                 "<sentence> <d0>\n" + doubling_lines("d", 23, "") + "<d23> w\n",
-                 {"1: ein Satz hat im Mittel 4194304,0 Woerter; erlaubt sind 4000000"},
-                 "0"},
+        Fit_case{
+            "more words on average than allowed",
+            "<sentence> <d0>\n" + doubling_lines("d", 23, "") + "<d23> w\n",
+            {"1: ein Satz hat im Mittel 4194304,0 Woerter; erlaubt sind 4000000",
+             "1: ein Satz braucht im Mittel 16777216,0 Ersetzungen von Kategorien; erlaubt sind 20000000" +
+                 runs_may_stop},
+            "0"},
+        // 50 * 50 * 50 * 4 * 8 words on average: exactly the bound, so about half the sentences break it.
+        Fit_case{"exactly as many words on average as allowed",
+                 "<sentence>" + repeat(" <b>", 50) + "\n<b>" + repeat(" <c>", 50) + "\n<c>" +
+                     repeat(" <d>", 50) + "\n<d> <x> <x> <x> <x>\n<x> a\n<x>" + repeat(" a", 15) + "\n",
+                 {"1: ein Satz hat im Mittel 4000000,0 Woerter; erlaubt sind 4000000" + runs_may_stop},
+                 "500000"},
         // Half the 2^21 leaves are a word of 240 letters.
-        Fit_case{"more characters on average than allowed",
-                 "<sentence> <d0>\n" + doubling_lines("d", 21, "") + "<d21> " + std::string(240, 'c') + "\n",
-                 {"1: ein Satz hat im Mittel 251658240,0 Zeichen in seinen Woertern; erlaubt sind 128000000"},
-                 "0"},
+        Fit_case{
+            "more characters on average than allowed",
+            "<sentence> <d0>\n" + doubling_lines("d", 21, "") + "<d21> " + std::string(240, 'c') + "\n",
+            {"1: ein Satz hat im Mittel 1048576,0 Woerter; erlaubt sind 4000000" + runs_may_stop,
+             "1: ein Satz hat im Mittel 251658240,0 Zeichen in seinen Woertern; erlaubt sind 128000000",
+             "1: ein Satz braucht im Mittel 4194304,0 Ersetzungen von Kategorien; erlaubt sind 20000000" +
+                 runs_may_stop},
+            "0"},
         // Half the 2^20 leaves are a chain of 40 categories.
         Fit_case{
             "more expansions on average than allowed",
