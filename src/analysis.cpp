@@ -623,24 +623,32 @@ void settle_component(const Category_graph& graph, const Component& component, s
 
 }  // namespace
 
-// Component by component, each after those it uses, so that what comes from
-// outside a component is known when it is settled.
-Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end,
-          const std::vector<bool>* only) {
-    const std::size_t n = size_of(graph);
-    const std::size_t count = components.first_member.size() - 1;
+namespace {
+
+Odds unsettled(std::size_t categories, std::size_t components) {
     Odds odds;
-    odds.ends.assign(n, 0.0);
-    odds.ends_surely.assign(n, false);
-    odds.surely_undecided.assign(n, false);
-    odds.mean_words.assign(n, infinite);
-    odds.growth.assign(count, Growth::shrinking);
-    odds.ends_low.assign(n, 0.0);
-    odds.ends_high.assign(n, 0.0);
-    odds.mean_finite.assign(n, false);
-    odds.mean_low.assign(n, infinite);
-    odds.mean_high.assign(n, infinite);
-    std::vector<Index> local(n, outside);
+    odds.ends.assign(categories, 0.0);
+    odds.ends_surely.assign(categories, false);
+    odds.surely_undecided.assign(categories, false);
+    odds.mean_words.assign(categories, infinite);
+    odds.growth.assign(components, Growth::shrinking);
+    odds.ends_low.assign(categories, 0.0);
+    odds.ends_high.assign(categories, 0.0);
+    odds.mean_finite.assign(categories, false);
+    odds.mean_low.assign(categories, infinite);
+    odds.mean_high.assign(categories, infinite);
+    return odds;
+}
+
+// Component by component, each after those it uses, so that what comes from
+// outside a component is known when it is settled; stops after the first of
+// which `enough` says that it settles the question asked.
+template <typename Enough>
+Odds settled_in_order(const Category_graph& graph, const Components& components,
+                      const std::vector<bool>& can_end, const std::vector<bool>* only, Enough enough) {
+    const std::size_t count = components.first_member.size() - 1;
+    Odds odds = unsettled(size_of(graph), count);
+    std::vector<Index> local(size_of(graph), outside);
     for (std::size_t k = 0; k < count; ++k) {
         const Component component{components.members.data() + components.first_member[k],
                                   components.members.data() + components.first_member[k + 1], local};
@@ -648,8 +656,31 @@ Odds odds(const Category_graph& graph, const Components& components, const std::
         for (Index i = 0; i < size_of(component); ++i) local[component.begin[i]] = i;
         settle_component(graph, component, k, can_end, odds);
         for (const Index* c = component.begin; c != component.end; ++c) local[*c] = outside;
+        if (enough(component, odds)) break;
     }
     return odds;
+}
+
+}  // namespace
+
+Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end,
+          const std::vector<bool>* only) {
+    return settled_in_order(graph, components, can_end, only,
+                            [](const Component&, const Odds&) { return false; });
+}
+
+// A category ends surely only where all it reaches does: the first component
+// that does not settles it.
+bool ends_surely(const Category_graph& graph, Index start) {
+    const std::vector<std::size_t> least = least_costs(graph, {}, weights_of(Measure::words)).cost;
+    const std::vector<bool> reached = reachable_from(graph, start);
+    bool surely = true;
+    settled_in_order(graph, strong_components(graph), can_end(least), &reached,
+                     [&](const Component& component, const Odds& odds) {
+                         surely = odds.ends_surely[*component.begin];
+                         return !surely;
+                     });
+    return surely;
 }
 
 namespace {

@@ -129,15 +129,62 @@ std::vector<Undefined_use> undefined_uses(const Category_graph& graph, const std
     return uses;
 }
 
-bool ends_surely_but_for(const Grammar& g, const Category_graph& graph, Index start,
-                         const std::vector<Undefined_use>& undefined) {
+namespace {
+
+// The categories `start` reaches and the undefined words, each of those defined
+// as ending at once: numbered, as the grammar's categories are, by their names'
+// order, and built from the graph rather than from a copy of the grammar.
+struct Ending {
+    Category_graph graph;
+    Index start;
+};
+
+Ending ending_graph(const Category_graph& graph, Index start, const std::vector<Undefined_use>& undefined) {
     const std::vector<bool> reached = reachable_from(graph, start);
-    Grammar ending;
-    auto category = g.begin();
-    for (Index k = 0; k < graph.names.defined; ++k, ++category)
-        if (reached[k]) ending.emplace_hint(ending.end(), *category);
-    for (const Undefined_use& use : undefined)
-        ending.emplace(*graph.names.names[use.word], Rule_collection(1));
-    const Analysis analysis = analyse(ending);
-    return analysis.odds.ends_surely[analysis.start];
+    const auto& names = graph.names.names;
+    std::vector<Index> order;  // the old numbers, in the new order
+    auto word = undefined.begin();
+    for (Index c = 0; c < graph.names.defined; ++c) {
+        if (!reached[c]) continue;
+        for (; word != undefined.end() && *names[word->word] < *names[c]; ++word) order.push_back(word->word);
+        order.push_back(c);
+    }
+    for (; word != undefined.end(); ++word) order.push_back(word->word);
+    std::vector<Index> renumbered(size_of(graph), no_category);
+    for (Index k = 0; k < order.size(); ++k) renumbered[order[k]] = k;
+    Ending e{{}, renumbered[start]};
+    Category_graph& ending = e.graph;
+    ending.names.defined = index_of(order.size());
+    for (const Index old : order) ending.names.names.push_back(names[old]);
+    ending.first_use.push_back(0);
+    for (const Index old : order) {
+        ending.first_alternative.push_back(index_of(ending.plain_words.size()));
+        if (old >= graph.names.defined) {  // one empty alternative
+            ending.plain_words.push_back(0);
+            ending.first_use.push_back(index_of(ending.uses.size()));
+            continue;
+        }
+        for (Index a = graph.first_alternative[old]; a != graph.first_alternative[old + 1]; ++a) {
+            ending.plain_words.push_back(graph.plain_words[a]);
+            for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
+                Index& number = renumbered[graph.uses[k]];
+                if (number == no_category) {  // an undefined word not listed stays undefined
+                    number = index_of(ending.names.names.size());
+                    ending.names.names.push_back(names[graph.uses[k]]);
+                }
+                ending.uses.push_back(number);
+            }
+            ending.first_use.push_back(index_of(ending.uses.size()));
+        }
+    }
+    ending.first_alternative.resize(size_of(ending) + 1, index_of(ending.plain_words.size()));
+    return e;
+}
+
+}  // namespace
+
+bool ends_surely_but_for(const Category_graph& graph, Index start,
+                         const std::vector<Undefined_use>& undefined) {
+    const Ending e = ending_graph(graph, start, undefined);
+    return ends_surely(e.graph, e.start);
 }

@@ -30,7 +30,7 @@ std::vector<Undefined_use> undefined_uses(const Category_graph& graph, const std
 // Whether "<sentence>", defined and numbered `start`, would end surely if each
 // of the undefined words it reaches, `undefined`, ended at once: then they alone
 // keep it from ending surely.
-bool ends_surely_but_for(const Grammar& g, const Category_graph& graph, Index start,
+bool ends_surely_but_for(const Category_graph& graph, Index start,
                          const std::vector<Undefined_use>& undefined);
 
 #endif
