@@ -4,7 +4,8 @@
 #  - on a generated grammar of 1,000,000 lines, against `sort` doing the same job
 #    (read every line, order by first word, write it all), and grammar-check
 #    (built beside the program) against the program, there and on 1,000,000
-#    lines of 100,000 categories;
+#    lines of 100,000 categories, and on 1,000,000 random lines of 100,000
+#    categories that name each other;
 #  - on the shipped grammar, against an empty C++ program that includes iostream;
 #  - on a grammar of 49,000 categories whose sentences expand just under 20,000,000
 #    of them, alone;
@@ -61,6 +62,18 @@ if [ -x "$checker" ]; then
   wide_s=$(best_of "$program")
   check_s=$(best_of "$checker" grammatik.txt)
   echo "1M lines of 100,000 categories: grammar-check ${check_s}s, program ${wide_s}s, ratio $(ratio "$check_s" "$wide_s") (target <= 1.5)"
+  # Words are categories with probability 0.15, else one of ten words.
+  mkdir "$work/linked"
+  awk 'BEGIN { srand(2); split("camel dog bird tree river stone cloud moon otter lamp", w, " ")
+    print "<sentence> <c1>"
+    for (i = 1; i < 1000000; i++) {
+      line = "<c" int(rand() * 100000) ">"; n = 1 + int(rand() * 6)
+      for (j = 0; j < n; j++) line = line " " (rand() < 0.15 ? "<c" int(rand() * 100000) ">" : w[1 + int(rand() * 10)])
+      print line } }' > "$work/linked/grammatik.txt"
+  cd "$work/linked"
+  linked_s=$(best_of "$program")
+  check_s=$(best_of "$checker" grammatik.txt || true)  # it finds Fehler there: status 1
+  echo "1M lines of 100,000 categories naming each other: grammar-check ${check_s}s, program ${linked_s}s, ratio $(ratio "$check_s" "$linked_s") (target <= 1.5)"
 fi
 
 printf '#include <iostream>\nint main() { return 0; }\n' > "$work/empty.cpp"
