@@ -15,6 +15,7 @@ namespace {
 constexpr int most_newton_steps = 200;
 constexpr int most_sweeps = 400;
 constexpr int most_complement_steps = 60;
+constexpr int more_sweeps = 8;
 constexpr long most_solver_steps = 2000;
 // The passes over the system that a solution may take: enough for a small one to be
 // exact to the last bit, and a few thousand for a large one, where each takes long.
@@ -398,26 +399,36 @@ std::vector<double> scaled(const std::vector<double>& w, double factor) {
     return v;
 }
 
-Complement_bounds complement_bounds(const Polynomial_system& s, Budget& budget) {
+std::vector<Index> row_begins(const Polynomial_system& s) {
     std::vector<Index> row_begin(unknowns(s) + 1);
     for (std::size_t i = 0; i <= unknowns(s); ++i) row_begin[i] = s.first_factor[s.first_term[i]];
-    const std::vector<double> estimate = complement_estimate(s, row_begin, budget);
+    return row_begin;
+}
+
+// `sweeps` sweeps mend each point before it is tried.
+Complement_bounds complement_bounds(const Polynomial_system& s, const std::vector<double>& estimate,
+                                    int sweeps) {
     Complement_bounds b;
     for (double e = 0x1p-44; e <= 0x1p-4 && b.low.empty(); e *= 256) {
         std::vector<double> u = scaled(estimate, 1 + e);
-        sweep_complement(s, u, true, 2);
+        sweep_complement(s, u, true, sweeps);
         if (!above_complement(s, u)) continue;
         b.low.resize(u.size());
         for (std::size_t i = 0; i < u.size(); ++i) b.low[i] = below(1 - u[i]);
     }
     for (double e = 0x1p-44; e <= 0x1p-4 && b.high.empty(); e *= 256) {
         std::vector<double> w = scaled(estimate, 1 - e);
-        sweep_complement(s, w, false, 2);
+        sweep_complement(s, w, false, sweeps);
         if (!below_complement(s, w)) continue;
         b.high.resize(w.size());
         for (std::size_t i = 0; i < w.size(); ++i) b.high[i] = w[i] == 0 ? 1 : std::min(1.0, above(1 - w[i]));
     }
     return b;
+}
+
+void with_bounds(Fixed_point& p, const Complement_bounds& b) {
+    if (!b.low.empty()) p.low = b.low;
+    if (!b.high.empty()) p.high = b.high;
 }
 
 // Every high - low at most `width` times the larger of low and `floor`.
@@ -436,11 +447,16 @@ Fixed_point least_fixed_point(const Polynomial_system& s, double ceiling) {
     Fixed_point p{std::vector<double>(unknowns(s), 0.0), std::vector<double>(unknowns(s), ceiling), false};
     if (ceiling == 1 && !s.lost_low.empty()) {
         Budget budget = budget_for(s);
-        const Complement_bounds b = complement_bounds(s, budget);
-        if (!b.low.empty()) p.low = b.low;
-        if (!b.high.empty()) p.high = b.high;
+        const std::vector<double> estimate = complement_estimate(s, row_begins(s), budget);
+        with_bounds(p, complement_bounds(s, estimate, 2));
         // Near 0 the complement keeps too few digits, and Newton's method from below is better.
         if (tight(p, 1e-12, 0)) return {p.low, p.high, true};
+        // A row that loses nothing itself rises only as the rows it uses do, one
+        // sweep at a time: where two sweeps leave the bounds apart, a few more
+        // often close them, for far less than Newton's method from below takes.
+        Fixed_point swept = p;
+        with_bounds(swept, complement_bounds(s, estimate, more_sweeps));
+        if (tight(swept, 1e-12, 0)) return {swept.low, swept.high, true};
     }
     Budget budget = budget_for(s);
     const Rise r = rise_below(s, budget);
