@@ -24,22 +24,48 @@ std::uint64_t power_of_ten(int k) {
     return p;
 }
 
-// x rounded to `places` significant digits. Logarithms and powers are off by far
-// less than the margin, which the bounds' agreement then covers.
-Decimal rounded(const Scaled& x, int places, double margin) {
-    const double l = std::log10(x.m) + static_cast<double>(x.e) * std::log10(2.0);
-    double d = std::floor(l);
-    const double mantissa = std::pow(10.0, l - d) * (1 + margin);
-    const auto top = power_of_ten(places);
-    auto k = static_cast<std::uint64_t>(std::floor(mantissa * static_cast<double>(top) / 10 + 0.5));
-    if (k >= top) k /= 10, d += 1;
-    if (k < top / 10) k = top / 10;  // a mantissa just below 1 from the logarithm's rounding
-    return {k, static_cast<int>(d) - places + 1};
+// 10^k within bounds; exact for 0 <= k <= 22.
+Bounded power_of_ten_bounds(int k) {
+    Bounded base = k >= 0 ? exactly(10) : Bounded{scaled(below(0.1)), scaled(0.1)};
+    Bounded p = exactly(1);
+    for (auto n = static_cast<unsigned>(k >= 0 ? k : -k); n > 0; n /= 2, base = base * base)
+        if (n % 2 == 1) p = p * base;
+    return p;
 }
 
+// To the nearest, ties up, for a figure; down or up for a bound.
+enum class Rounding { nearest, down, up };
+
+// x > 0 rounded to `places` significant digits, computed from below or from above;
+// either way on the side of the exact rounding it stands for.
+Decimal rounded(const Scaled& x, int places, bool up, Rounding r = Rounding::nearest) {
+    const auto top = static_cast<double>(power_of_ten(places));
+    auto d = static_cast<int>(std::floor(std::log10(x.m) + static_cast<double>(x.e) * std::log10(2.0)));
+    double y = 0;
+    // The logarithm may be a step off next to a power of ten: then y leaves [top / 10, top).
+    for (int tries = 0; tries < 3; ++tries) {
+        const Bounded p = power_of_ten_bounds(places - 1 - d);
+        const Scaled s = up ? times_above(x, p.high) : times_below(x, p.low);
+        y = std::ldexp(s.m, static_cast<int>(s.e));
+        if (y < top / 10)
+            --d;
+        else if (y >= top)
+            ++d;
+        else
+            break;
+    }
+    // y + 0.5 is exact below 2^52.
+    auto k = static_cast<std::uint64_t>(r == Rounding::nearest ? std::floor(y + 0.5)
+                                        : r == Rounding::down  ? std::floor(y)
+                                                               : std::ceil(y));
+    if (static_cast<double>(k) >= top) k /= 10, d += 1;
+    return {k, d - places + 1};
+}
+
+// The rounding of every value within x, where they all share one.
 std::optional<Decimal> agreed(const Bounded& x, int places) {
-    const Decimal low = rounded(x.low, places, -1e-9);
-    const Decimal high = rounded(x.high, places, 1e-9);
+    const Decimal low = rounded(x.low, places, false);
+    const Decimal high = rounded(x.high, places, true);
     if (low.digits != high.digits || low.exponent != high.exponent) return std::nullopt;
     return low;
 }
@@ -64,17 +90,15 @@ std::string decimal_text(const Decimal& d, int places) {
 
 std::string chance_percent(const Bounded& chance) {
     if (!positive(chance)) return "0 %";
-    const Scaled one = scaled(1);
-    if (!(chance.low < one) && !(one < chance.high)) return "100 %";
-    const Bounded percent = chance * exactly(100);
-    for (int places = 2; places <= 8; ++places) {
-        const std::optional<Decimal> d = agreed(percent, places);
-        if (!d) continue;
-        if (d->exponent + places - 1 >= 2) return "ueber 99 %";  // rounds to 100 without being sure
-        return decimal_text(*d, places) + " %";
-    }
-    const Decimal low = rounded(percent.low, 2, -1e-9);
-    return "mindestens " + decimal_text(low, 2) + " %";
+    // No chance is above 1, whatever its bound says: so a low side that rounds to
+    // 100 % decides it, and a certain event shows as 100 %.
+    Bounded percent = chance * exactly(100);
+    if (scaled(100) < percent.high) percent.high = scaled(100);
+    if (percent.low.m == 0)
+        return "hoechstens " + decimal_text(rounded(percent.high, 2, true, Rounding::up), 2) + " %";
+    for (int places = 2; places <= 8; ++places)
+        if (const std::optional<Decimal> d = agreed(percent, places)) return decimal_text(*d, places) + " %";
+    return "mindestens " + decimal_text(rounded(percent.low, 2, false, Rounding::down), 2) + " %";
 }
 
 std::vector<long> alternative_lines(const Category_graph& graph, const std::vector<Index>& line_categories) {
@@ -144,9 +168,6 @@ std::string why_not(const Sentence_grammar& sg, const std::vector<std::string>& 
     if (sg.start >= size_of(sg.graph) || sg.start >= sg.graph.names.defined)
         return "  Die Grammatik hat keine Kategorie " + start_category + ".\n";
     if (!sg.can_end[sg.start]) return "  Kein Satz der Grammatik kann enden.\n";
-    if (a.too_long)
-        return "  Der Satz hat " + words_count(words.size()) + "; geprueft werden hoechstens " +
-               std::to_string(longest_sentence) + ".\n";
     if (a.begins == words.size()) {
         const std::string start = words.empty() ? "  Dem leeren Satz" : "  Nach " + first_words(a.begins);
         return start + " fehlt noch etwas.\n" + next_line(a);
@@ -173,14 +194,22 @@ std::string why_not(const Sentence_grammar& sg, const std::vector<std::string>& 
 
 std::string answer_block(const Grammar& g, const Sentence_grammar& sg, const std::vector<long>& lines,
                          const std::vector<std::string>& words, const Sentence_answer& answer) {
-    std::string out = quoted_sentence(words) + ": kann " + (answer.written ? "" : "nicht ") + "entstehen\n";
+    const std::string quoted = quoted_sentence(words);
+    if (answer.too_long)
+        return quoted + ": zu lang zum Pruefen: " + words_count(words.size()) + ", hoechstens " +
+               std::to_string(longest_sentence) + "\n";
+    std::string out = quoted + ": kann " + (answer.written ? "" : "nicht ") + "entstehen\n";
     return out + (answer.written ? written_block(g, sg, lines, answer) : why_not(sg, words, answer));
 }
 
-std::string answers_summary(std::size_t written, std::size_t sentences) {
-    return std::to_string(written) + " von " + std::to_string(sentences) +
-           (sentences == 1 ? " Satz" : " Saetzen") + (written == 1 || sentences == 1 ? " kann" : " koennen") +
-           " entstehen\n";
+std::string answers_summary(std::size_t written, std::size_t checked, std::size_t unchecked) {
+    std::string out = std::to_string(written) + " von " + std::to_string(checked) +
+                      (checked == 1 ? " Satz" : " Saetzen") +
+                      (written == 1 || checked == 1 ? " kann" : " koennen") + " entstehen";
+    if (unchecked > 0)
+        out += "; " + std::to_string(unchecked) + (unchecked == 1 ? " Satz ist" : " Saetze sind") +
+               " zu lang zum Pruefen";
+    return out + "\n";
 }
 
 Answers answers_for(const File_grammar& file, const std::vector<std::string>& sentences) {
@@ -188,14 +217,17 @@ Answers answers_for(const File_grammar& file, const std::vector<std::string>& se
     const std::vector<long> lines = alternative_lines(sg.graph, file.line_categories);
     Answers answers;
     std::size_t written = 0;
+    std::size_t unchecked = 0;
     for (const std::string& text : sentences) {
         const std::vector<std::string> words = sentence_words(text);
         const Sentence_answer a = answer(sg, words);
         answers.text += answer_block(file.grammar, sg, lines, words, a);
         written += a.written ? 1 : 0;
+        unchecked += a.too_long ? 1 : 0;
     }
     answers.all_written = written == sentences.size();
-    answers.text += answers_summary(written, sentences.size());
+    answers.all_checked = unchecked == 0;
+    answers.text += answers_summary(written, sentences.size() - unchecked, unchecked);
     return answers;
 }
 

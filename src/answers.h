@@ -26,14 +26,17 @@ std::vector<long> alternative_lines(const Category_graph& graph, const std::vect
 // could follow.
 std::string answer_block(const Grammar& g, const Sentence_grammar& sg, const std::vector<long>& lines,
                          const std::vector<std::string>& words, const Sentence_answer& answer);
-// The last line: "3 von 4 Saetzen koennen entstehen".
-std::string answers_summary(std::size_t written, std::size_t sentences);
+// The last line: "3 von 4 Saetzen koennen entstehen", of the sentences checked, and
+// "; 1 Satz ist zu lang zum Pruefen" where some were not.
+std::string answers_summary(std::size_t written, std::size_t checked, std::size_t unchecked);
 
 // The blocks for each typed sentence and the last line, for a file read with its
-// line categories kept; and whether every sentence can be written.
+// line categories kept; whether every sentence can be written, and whether every
+// one was checked (a sentence too long to check is neither written nor not).
 struct Answers {
     std::string text;
     bool all_written = true;
+    bool all_checked = true;
 };
 Answers answers_for(const File_grammar& file, const std::vector<std::string>& sentences);
 

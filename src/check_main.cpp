@@ -177,7 +177,7 @@ int answer_sentences(const Options& options, const File_grammar& file) {
     if (s.status >= 0) return s.status;
     const Answers answers = answers_for(file, s.sentences);
     std::cout << answers.text;
-    if (!output_written()) return 2;
+    if (!output_written() || !answers.all_checked) return 2;
     return answers.all_written ? 0 : 1;
 }
 

@@ -26,18 +26,19 @@ inline bool operator<(const Scaled& a, const Scaled& b) {
     return a.e != b.e ? a.e < b.e : a.m < b.m;
 }
 
-// Products and sums rounded down or up, as in directed.h.
-inline Scaled times_below(const Scaled& a, const Scaled& b) {
-    Scaled p = scaled(times_below(a.m, b.m));
-    p.e += a.e + b.e;
-    return p.m == 0 ? Scaled{} : p;
+// Products rounded down or up, as in directed.h, but exact where the product fits a
+// double: a tie such as 1/8 = 12,5 % stays one, to be rounded by a fixed rule.
+inline Scaled product_of(const Scaled& a, const Scaled& b, bool up) {
+    const double p = a.m * b.m;
+    if (p == 0) return {};
+    Scaled s = scaled(std::fma(a.m, b.m, -p) == 0 ? p : up ? above(p) : below(p));
+    s.e += a.e + b.e;
+    return s;
 }
-inline Scaled times_above(const Scaled& a, const Scaled& b) {
-    Scaled p = scaled(times_above(a.m, b.m));
-    p.e += a.e + b.e;
-    return p.m == 0 ? Scaled{} : p;
-}
+inline Scaled times_below(const Scaled& a, const Scaled& b) { return product_of(a, b, false); }
+inline Scaled times_above(const Scaled& a, const Scaled& b) { return product_of(a, b, true); }
 
+// Sums rounded down or up, as in directed.h.
 namespace scaled_detail {
 // Past this many halvings the smaller term is below one step of the larger.
 constexpr std::int64_t apart = 1000;

@@ -711,18 +711,16 @@ Sentence_answer not_written(Chart& ch, std::size_t begins, std::size_t shown) {
 }  // namespace
 
 Sentence_answer answer(const Sentence_grammar& sg, const std::vector<std::string>& words, std::size_t shown) {
-    const std::size_t n = words.size();
-    if (n > longest_sentence) {
-        Sentence_answer a;
-        a.too_long = true;
-        return a;
-    }
+    // Past longest_sentence only the first words are checked: where they already
+    // leave the grammar's sentences, so does the whole sentence.
+    const std::size_t n = std::min(words.size(), longest_sentence);
     Chart ch{sg,
              {},
              std::vector<std::vector<Entries>>(n + 1),
              std::vector<std::vector<Entries>>(n + 1),
              std::vector<std::vector<Index>>(n + 1)};
-    for (const std::string& w : words) {
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::string& w = words[k];
         const auto at = std::lower_bound(sg.words.begin(), sg.words.end(), std::string_view(w));
         ch.ids.push_back(at != sg.words.end() && *at == w ? index_of(std::size_t(at - sg.words.begin()))
                                                           : no_category);
@@ -734,6 +732,11 @@ Sentence_answer answer(const Sentence_grammar& sg, const std::vector<std::string
         for (std::size_t i = j; i-- > 0;) fill_span(ch, i, j);
         if (!viable(ch, j)) return not_written(ch, j - 1, shown);
         predict(ch, j);
+    }
+    if (words.size() > n) {
+        Sentence_answer a;
+        a.too_long = true;
+        return a;
     }
     const bool has_start = sg.start < size_of(sg.graph);
     if (n == 0) {

@@ -75,12 +75,15 @@ std::vector<std::pair<Index, Bounded>> through_steps_without_words(
 // The words of a typed sentence, cut as the grammar file's lines are.
 std::vector<std::string> sentence_words(std::string_view text);
 
-// Sentences longer than this are refused: the chart grows with its square.
+// Sentences longer than this are checked only as far as their first so many words:
+// the chart grows with the square of its words.
 constexpr std::size_t longest_sentence = 1000;
 
 struct Sentence_answer {
     bool written = false;
-    bool too_long = false;  // more words than longest_sentence: nothing else is said
+    // More words than longest_sentence, of which the first are the start of a
+    // sentence: neither written nor not, and nothing else is said.
+    bool too_long = false;
     // When written:
     Bounded chance;
     Derivations derivations;

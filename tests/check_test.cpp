@@ -757,6 +757,13 @@ TEST_F(Checker, AnswersTypedSentences) {
     EXPECT_EQ(run("--satz 'the cat sleeps'").status, 0);
     const Outcome control = run("--satz \"$(printf 'the \\033cat')\"");
     EXPECT_NE(control.out.find("\\x1b"), std::string::npos) << control.out;
+    // A sentence too long to check fails the run as an error, not as a sentence that cannot be.
+    const Outcome long_one =
+        run("--satz 'the cat sleeps' --satz \"the$(printf ' big%.0s' $(seq 1000)) cat sleeps\"");
+    EXPECT_EQ(long_one.status, 2);
+    EXPECT_NE(long_one.out.find(": zu lang zum Pruefen: 1003 Woerter, hoechstens 1000\n"
+                                "1 von 1 Satz kann entstehen; 1 Satz ist zu lang zum Pruefen\n"),
+              std::string::npos);
 }
 
 TEST_F(Checker, WritesTheLengthDistribution) {

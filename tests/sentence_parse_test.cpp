@@ -120,9 +120,38 @@ TEST(SentenceParse, GrammarsWithoutSentences) {
         EXPECT_FALSE(a.written) << text;
         EXPECT_FALSE(positive(a.chance)) << text;
     }
-    const Grammar g = grammar_of_text("<sentence> a\n");
+}
+
+// Past the longest sentence checked, the first words still say where a sentence
+// breaks off; where they do not, it is neither written nor not.
+TEST(SentenceParse, LongSentences) {
+    const Grammar g = grammar_of_text("<sentence> a <sentence>\n<sentence> a\n");
     const Sentence_grammar sg = sentence_grammar(g);
-    EXPECT_TRUE(answer(sg, std::vector<std::string>(longest_sentence + 1, "a")).too_long);
+    const struct {
+        std::size_t words, b_at;
+        bool written, too_long;
+        std::size_t begins;
+    } cases[] = {
+        {longest_sentence, 0, true, false, 0},
+        {longest_sentence + 1, 0, false, true, 0},
+        {1'000'000, 0, false, true, 0},
+        {1'000'000, 499, false, false, 499},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words(c.words, "a");
+        if (c.b_at > 0) words[c.b_at] = "b";
+        const Sentence_answer a = answer(sg, words);
+        EXPECT_EQ(a.written, c.written) << c.words;
+        EXPECT_EQ(a.too_long, c.too_long) << c.words;
+        EXPECT_EQ(a.begins, c.begins) << c.words;
+    }
+    std::istringstream in("<sentence> a <sentence>\n<sentence> a\n");
+    const Answers a = answers_for(read_grammar_file(in, true), {"a", repeat("a ", longest_sentence + 1)});
+    EXPECT_FALSE(a.all_checked);
+    EXPECT_FALSE(a.all_written);
+    EXPECT_NE(a.text.find("\": zu lang zum Pruefen: 1001 Woerter, hoechstens 1000\n"), std::string::npos);
+    EXPECT_NE(a.text.find("\n1 von 1 Satz kann entstehen; 1 Satz ist zu lang zum Pruefen\n"),
+              std::string::npos);
 }
 
 // The chance of a long sentence lies far below a double's range and still shows.
@@ -136,14 +165,31 @@ TEST(SentenceParse, TinyChancesStayPositive) {
     EXPECT_NEAR(static_cast<double>(a.chance.low.e), -1199, 1);  // (1/2 1/4)^400 = 0.5 2^-1199
 }
 
+// Two significant digits to the nearest, ties up, wherever the bounds decide them;
+// a digit more where they leave it open, and a bound where even that fails.
 TEST(SentenceParse, ChanceTexts) {
+    const double one_up = above(1.0);
     const struct {
-        double chance;
+        double low, high;
         const char* text;
-    } cases[] = {{0.4, "40 %"},    {0.08, "8,0 %"},   {0.0000042, "0,00042 %"}, {3.8e-9, "3,8\u00b710^-7 %"},
-                 {1, "100 %"},     {0.125, "12,5 %"}, {0.9999, "ueber 99 %"},   {0, "0 %"},
-                 {1.0 / 3, "33 %"}};
-    for (const auto& c : cases) EXPECT_EQ(chance_percent(exactly(c.chance)), c.text) << c.chance;
+    } cases[] = {
+        {0.4, 0.4, "40 %"},
+        {0.08, 0.08, "8,0 %"},
+        {0.0000042, 0.0000042, "0,00042 %"},
+        {3.8e-9, 3.8e-9, "3,8\u00b710^-7 %"},
+        {1.0 / 3, 1.0 / 3, "33 %"},
+        {0, 0, "0 %"},
+        {1, 1, "100 %"},
+        {below(1.0), one_up, "100 %"},  // a certain event whose bounds are not tight
+        {0.9999, 0.9999, "100 %"},
+        {0.125, 0.125, "13 %"},  // ties up
+        {0.0625, 0.0625, "6,3 %"},
+        {below(0.125), above(0.125), "12,5 %"},  // the bounds leave the tie open
+        {0.123, 0.456, "mindestens 12 %"},
+        {0, 1.0 / 64, "hoechstens 1,6 %"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chance_percent({scaled(c.low), scaled(c.high)}), c.text) << c.low << " " << c.high;
 }
 
 // A sentence drawn with its derivation is the one gen_sentence draws from the same
@@ -197,7 +243,7 @@ TEST(Answers, BadInputGetsAPlainAnswer) {
         {"invalid UTF-8", "<sentence> a\n", "\xff", "Kein Satz beginnt mit Wort 1 \"\\xff\""},
         {"a category", "<sentence> <a>\n<a> b\n", "<a>",
          "es ist eine Kategorie, und die steht nie in einem Satz"},
-        {"a million words", "<sentence> a\n", repeat("a ", 1'000'000), "Der Satz hat 1000000 Woerter"},
+        {"a million words", "<sentence> a\n", repeat("a ", 1'000'000), "mit Wort 2 \"a\" keiner mehr"},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.grammar);
@@ -221,14 +267,26 @@ TEST(Lengths, HandWorkedDistributions) {
         EXPECT_LT(value_of(d.exactly[k].high) - value_of(d.exactly[k].low), 1e-9 * want) << k;
     }
     EXPECT_EQ(chance_percent(d.never), "0 %");
+    // The unit cycle's shares of 1/3 leave the tie at 12,5 % open.
     EXPECT_EQ(lengths_text(d).rfind("0 Woerter: 50 %\n1 Wort: 25 %\n2 Woerter: 12,5 %\n", 0), 0U);
+    const struct {
+        const char* grammar;
+        const char* text;
+    } exact[] = {
+        {"<sentence> a\n", "0 Woerter: 0 %\n1 Wort: 100 %\nendet nie: 0 %\n"},
+        {"<sentence>\n<sentence> a <w>\n<w>\n<w> b <v>\n<v>\n<v> c\n",
+         "0 Woerter: 50 %\n1 Wort: 25 %\n2 Woerter: 13 %\n3 Woerter: 13 %\nendet nie: 0 %\n"},
+    };
+    for (const auto& e : exact)
+        EXPECT_EQ(lengths_text(length_distribution(sentence_grammar(grammar_of_text(e.grammar)))), e.text)
+            << e.grammar;
 
     const Grammar runaway = grammar_of_text("<sentence> a\n<sentence> <sentence> <sentence> <sentence>\n");
     const Length_distribution r = length_distribution(sentence_grammar(runaway));
     EXPECT_EQ(chance_percent(r.never), "38 %");  // 1 - (sqrt 5 - 1) / 2
     EXPECT_EQ(chance_percent(r.exactly[1]), "50 %");
-    EXPECT_EQ(chance_percent(r.exactly[2]), "0 %");     // three words at a time
-    EXPECT_EQ(chance_percent(r.exactly[3]), "6,25 %");  // 1/2 (1/2)^3
+    EXPECT_EQ(chance_percent(r.exactly[2]), "0 %");    // three words at a time
+    EXPECT_EQ(chance_percent(r.exactly[3]), "6,3 %");  // 1/2 (1/2)^3, a tie
     const Grammar none = grammar_of_text("<a> b\n");
     const Length_distribution n = length_distribution(sentence_grammar(none));
     EXPECT_TRUE(n.exactly.empty());
