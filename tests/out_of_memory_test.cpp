@@ -109,17 +109,30 @@ TEST(Out_of_memory_file, OpenThatFailsForLackOfMemorySaysSo) {
     std::filesystem::remove_all(dir);
 }
 
+struct Checker_run {
+    const char* what;
+    const char* arguments;
+    int status;
+};
+
+void PrintTo(const Checker_run& c, std::ostream* os) { *os << c.what; }
+
+class Out_of_memory_checker : public ::testing::TestWithParam<Checker_run> {};
+
 // The checker likewise, from the first allocation of its start-up on: however
-// early memory runs out, it says so and ends with its own status, never by a signal.
-TEST(Out_of_memory_checker, EveryFailedAllocationEndsWithItsMessageAndStatusTwo) {
+// early memory runs out, it says so and ends with its own status, never by a
+// signal; with the findings, answering a sentence or writing the lengths.
+TEST_P(Out_of_memory_checker, EveryFailedAllocationEndsWithItsMessageAndStatusTwo) {
     const std::string dir = make_temp_dir();
     write_file(dir + "/grammatik.txt", "<sentence> the <noun>\n<noun> cat\n<noun> <nuon>\n<old> dog\n");
     const std::string report = dir + "/failed";
+    const Checker_run& c = GetParam();
     Launch how;
     how.program = GRAMMAR_CHECK_BINARY;
     how.preload = FAILING_MALLOC_LIBRARY;
+    how.arguments = c.arguments;
     const Outcome normal = run_program(dir, how);
-    ASSERT_EQ(normal.status, 1) << normal.out;
+    ASSERT_EQ(normal.status, c.status) << c.arguments << ": " << normal.out;
     for (const char* mode : {"", "FAIL_FROM_THEN_ON=1 "}) {
         long n = 1;
         for (; n < 100'000; ++n) {
@@ -128,7 +141,7 @@ TEST(Out_of_memory_checker, EveryFailedAllocationEndsWithItsMessageAndStatusTwo)
                 mode + std::string("FAIL_REPORT='") + report + "' FAIL_ALLOCATION=" + std::to_string(n);
             const Outcome r = run_program(dir, how);
             if (!std::filesystem::exists(report)) break;
-            const std::string run = how.environment + ": " + r.err;
+            const std::string run = std::string(c.arguments) + " " + how.environment + ": " + r.err;
             ASSERT_LT(r.status, 128) << run;
             EXPECT_EQ(r.out, normal.out.substr(0, r.out.size())) << run;
             if (r.status == normal.status && r.out == normal.out && r.err.empty()) continue;  // got over it
@@ -137,10 +150,16 @@ TEST(Out_of_memory_checker, EveryFailedAllocationEndsWithItsMessageAndStatusTwo)
                         r.err == "Fehler beim Oeffnen der Datei grammatik.txt\n" + memory_message + "\n")
                 << run;
         }
-        EXPECT_GT(n, 20) << "allocations in a whole run " << mode;
+        EXPECT_GT(n, 20) << "allocations in a whole run " << c.arguments << " " << mode;
     }
     std::filesystem::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, Out_of_memory_checker,
+                         ::testing::Values(Checker_run{"findings", "", 1},
+                                           Checker_run{"sentences", "--satz 'the cat' --satz 'the dog'", 1},
+                                           Checker_run{"lengths", "--laengen", 0}),
+                         case_name);
 
 struct Limited_case {
     const char* what;
