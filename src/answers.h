@@ -12,9 +12,11 @@
 #include "scaled.h"
 #include "sentence_parse.h"
 
-// A chance in percent, two significant digits rounded to the nearest, with a
-// decimal comma: "40 %", "8,0 %", "0,00042 %", below 0,0001 % "3,8·10^-7 %". More
-// digits where the bounds leave the second open; never 0 for a positive chance.
+// A chance in percent, two significant digits rounded to the nearest, ties up, with
+// a decimal comma: "40 %", "13 %" for 1/8, "0,00042 %", below 0,0001 % "3,8·10^-7 %";
+// "100 %" once the low bound rounds to it. More digits where the bounds leave the
+// second open, "mindestens"/"hoechstens" a bound where eight leave it open; never 0
+// for a positive chance.
 std::string chance_percent(const Bounded& chance);
 
 // The file line of each alternative, numbered as in Category_graph, from the
