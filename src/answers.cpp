@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "figures.h"
 #include "file_lines.h"
@@ -127,15 +128,6 @@ const Rule& rule_of(const Grammar& g, const Category_graph& graph, const Derivat
         ->second[d.alternative - graph.first_alternative[d.category]];
 }
 
-void tree_lines(std::string& out, const Grammar& g, const Sentence_grammar& sg,
-                const std::vector<long>& lines, const Derivation& d, std::size_t depth) {
-    out += std::string(4 + 2 * depth, ' ') + escaped(*sg.graph.names.names[d.category]) + " ->";
-    for (const std::string& w : rule_of(g, sg.graph, d)) out += ' ' + escaped(w);
-    const long line = d.alternative < lines.size() ? lines[d.alternative] : 0;
-    out += "  (Zeile " + std::to_string(line) + ")\n";
-    for (const Derivation& child : d.children) tree_lines(out, g, sg, lines, child, depth + 1);
-}
-
 std::string ways_text(const Derivations& d) { return d.endless ? "unendlich viele" : count_text(d.count); }
 
 std::string written_block(const Grammar& g, const Sentence_grammar& sg, const std::vector<long>& lines,
@@ -143,7 +135,9 @@ std::string written_block(const Grammar& g, const Sentence_grammar& sg, const st
     std::string out = "  Chance: " + chance_percent(a.chance) + "\n";
     out += "  Ableitungen: " + ways_text(a.derivations) + "\n";
     out += "  Wahrscheinlichste Ableitung:\n";
-    tree_lines(out, g, sg, lines, a.likeliest, 0);
+    for (const Tree_node& node : tree_nodes(g, sg.graph, lines, a.likeliest, static_cast<std::size_t>(-1)))
+        out += std::string(4 + 2 * node.depth, ' ') + node.text + "  (Zeile " + std::to_string(node.line) +
+               ")\n";
     return out;
 }
 
@@ -191,6 +185,24 @@ std::string why_not(const Sentence_grammar& sg, const std::vector<std::string>& 
 }
 
 }  // namespace
+
+// With a stack of its own: a generated sentence's derivation may be deeper than the call stack.
+std::vector<Tree_node> tree_nodes(const Grammar& g, const Category_graph& graph,
+                                  const std::vector<long>& lines, const Derivation& d, std::size_t most) {
+    std::vector<Tree_node> nodes;
+    std::vector<std::pair<const Derivation*, std::size_t>> waiting{{&d, 0}};
+    while (!waiting.empty() && nodes.size() < most) {
+        const auto [node, depth] = waiting.back();
+        waiting.pop_back();
+        std::string text = escaped(*graph.names.names[node->category]) + " ->";
+        for (const std::string& w : rule_of(g, graph, *node)) text += ' ' + escaped(w);
+        const long line = node->alternative < lines.size() ? lines[node->alternative] : 0;
+        nodes.push_back({depth, std::move(text), line});
+        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
+            waiting.emplace_back(&*child, depth + 1);
+    }
+    return nodes;
+}
 
 std::string answer_block(const Grammar& g, const Sentence_grammar& sg, const std::vector<long>& lines,
                          const std::vector<std::string>& words, const Sentence_answer& answer) {

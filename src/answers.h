@@ -3,6 +3,7 @@
 #ifndef GRAMMAR_ANSWERS_H
 #define GRAMMAR_ANSWERS_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,16 @@ std::string chance_percent(const Bounded& chance);
 // The file line of each alternative, numbered as in Category_graph, from the
 // category of each line read; 0 for an alternative without one.
 std::vector<long> alternative_lines(const Category_graph& graph, const std::vector<Index>& line_categories);
+
+// A derivation's nodes in the order the checker writes them, each "<np> -> the <n>"
+// with its depth and the file line of its alternative (0 for none); at most `most`.
+struct Tree_node {
+    std::size_t depth = 0;
+    std::string text;
+    long line = 0;
+};
+std::vector<Tree_node> tree_nodes(const Grammar& g, const Category_graph& graph,
+                                  const std::vector<long>& lines, const Derivation& d, std::size_t most);
 
 // One sentence's block: "kann entstehen" with chance, derivations and the likeliest
 // derivation as an indented tree, or "kann nicht entstehen", where, why and what

@@ -2,6 +2,7 @@
 // Derivation trees: drawn alongside a generated sentence, and read back into words.
 #include "derivation.h"
 
+#include <new>
 #include <utility>
 
 #include "grammar_errors.h"
@@ -59,6 +60,21 @@ Index draw(Drawing& d, Derivation& node, const Item& item) {
 
 }  // namespace
 
+void dismantle(Derivation& d) {
+    try {
+        std::vector<std::vector<Derivation>> levels;
+        levels.push_back(std::move(d.children));
+        while (!levels.empty()) {
+            std::vector<Derivation> level = std::move(levels.back());
+            levels.pop_back();
+            for (Derivation& child : level)
+                if (!child.children.empty()) levels.push_back(std::move(child.children));
+        }
+    } catch (const std::bad_alloc&) {
+        // Without room for the stack the rest is freed as it stands.
+    }
+}
+
 // Depth-first and left to right like generate, with a stack of its own.
 Derived_sentence generate_derived(const Plan& plan, const Category_graph& graph, const Bounds& bounds) {
     Derived_sentence out;
@@ -67,20 +83,25 @@ Derived_sentence generate_derived(const Plan& plan, const Category_graph& graph,
         Derivation* node;
         Index at;
     };
-    std::vector<Frame> stack{{&out.derivation, draw(d, out.derivation, plan.items[0])}};
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        const Item& item = plan.items[top.at++];
-        if (item.word == nullptr) {
-            stack.pop_back();
-        } else if (item.category == Item::plain_word) {
-            out.words.push_back(item.word);
-            if (out.words.size() > bounds.words) throw Sentence_too_long(Bound::words);
-        } else {
-            Derivation& child = top.node->children.emplace_back();
-            const Index at = draw(d, child, item);
-            stack.push_back({&child, at});
+    try {
+        std::vector<Frame> stack{{&out.derivation, draw(d, out.derivation, plan.items[0])}};
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            const Item& item = plan.items[top.at++];
+            if (item.word == nullptr) {
+                stack.pop_back();
+            } else if (item.category == Item::plain_word) {
+                out.words.push_back(item.word);
+                if (out.words.size() > bounds.words) throw Sentence_too_long(Bound::words);
+            } else {
+                Derivation& child = top.node->children.emplace_back();
+                const Index at = draw(d, child, item);
+                stack.push_back({&child, at});
+            }
         }
+    } catch (...) {
+        dismantle(out.derivation);  // a sentence too long has the deepest trees
+        throw;
     }
     return out;
 }

@@ -23,9 +23,14 @@ struct Derivation {
 // The plain words a derivation writes, in order.
 std::vector<std::string> words_of(const Grammar& g, const Category_graph& graph, const Derivation& d);
 
+// Frees a derivation's nodes with a stack of its own, where freeing them one
+// within the other could go deeper than the call stack.
+void dismantle(Derivation& d);
+
 // A sentence as generate makes it, drawing the same values in the same order,
 // with the derivation it was made by. The plan's word must be a category; its
-// numbers must be those of `graph`. Raises what generate raises.
+// numbers must be those of `graph`. Raises what generate raises. The caller
+// dismantles a derivation that may be deep.
 struct Derived_sentence {
     std::vector<const std::string*> words;
     Derivation derivation;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The playground's WebAssembly module: the library's listing, findings, picture and sentences for the page.
+// The playground's WebAssembly module: the library's listing, findings, picture, sentences and answers for
+// the page.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <exception>
@@ -13,13 +15,17 @@
 #include <vector>
 
 #include "analysis.h"
+#include "answers.h"
+#include "derivation.h"
 #include "diagnosis.h"
 #include "findings.h"
 #include "generator.h"
 #include "grammar.h"
 #include "grammar_errors.h"
+#include "lengths.h"
 #include "messages.h"
 #include "reader.h"
+#include "sentence_parse.h"
 #include "sentence_writer.h"
 
 using emscripten::val;
@@ -29,6 +35,8 @@ namespace {
 // The page shows what the programs would write for the editor's text saved under this name.
 const char* const file_name = "grammatik.txt";
 constexpr int sentence_count = 24;
+// A derivation shows at most so many nodes: a long sentence's tree is read, not scrolled through.
+constexpr std::size_t most_nodes = 2000;
 
 // The first `most` bytes of `text`, ended after the last line feed among them
 // where there is one, and never inside a UTF-8 character.
@@ -71,17 +79,6 @@ std::size_t lines_in(const std::string& text) {
     return lines;
 }
 
-// The lines the program writes after "empty rule" or "sentence too long",
-// ended as it ends them, and its memory message when they could not all be had.
-std::string culprits(Explanation explain, const Grammar& g) {
-    std::ostringstream said;
-    const bool whole = explained_whole(said, explain, g);
-    std::string lines = said.str();
-    if (!lines.empty() && lines.back() != '\n') lines += '\n';
-    if (!whole) lines += std::string(out_of_memory) + '\n';
-    return lines;
-}
-
 // A sentence as the program writes it, without the line feed before it; past
 // `most_words` words only the first ones and the count of all.
 std::string shown_sentence(const std::vector<const std::string*>& sentence, std::size_t most_words) {
@@ -97,6 +94,28 @@ std::string shown_sentence(const std::vector<const std::string*>& sentence, std:
     std::string text = os.str();
     if (!text.empty() && text.front() == '\n') text.erase(0, 1);
     return text;
+}
+
+// A derivation's nodes for the page: each its depth, text and file line.
+val tree_of(const std::vector<Tree_node>& nodes) {
+    val tree = val::array();
+    for (const Tree_node& node : nodes) {
+        val shown = val::object();
+        shown.set("depth", node.depth);
+        shown.set("text", bytes_of(node.text));
+        shown.set("line", static_cast<double>(node.line));
+        tree.call<void>("push", shown);
+    }
+    return tree;
+}
+
+// A chance as a number for drawing, and as the checker writes it.
+val chance_of(const Bounded& chance) {
+    val shown = val::object();
+    const Scaled& x = chance.low;
+    shown.set("share", x.e < -2000 ? 0.0 : std::ldexp(x.m, static_cast<int>(x.e)));
+    shown.set("text", bytes_of(chance_percent(chance)));
+    return shown;
 }
 
 }  // namespace
@@ -170,7 +189,7 @@ public:
 
     // The sentences grammar writes after srand(seed), each cut to `most_words`
     // words, and what it writes on standard error when a sentence fails.
-    [[nodiscard]] val sentences(unsigned seed, std::size_t most_words) const {
+    [[nodiscard]] val sentences(unsigned seed, std::size_t most_words) {
         val result = val::object();
         val shown = val::array();
         result.set("sentences", shown);
@@ -178,22 +197,24 @@ public:
         try {
             if (!read_) throw std::bad_alloc();
             std::srand(seed);
-            const Plan plan = plan_for(file_.grammar, category_names(file_.grammar), start_category);
-            std::vector<const std::string*> sentence;
+            const Sentence_grammar& sg = parsing();
+            const Plan plan = plan_for(file_.grammar, sg.graph.names, start_category);
             for (int n = 0; n < sentence_count; ++n) {
-                sentence.clear();
-                generate(plan, sentence, Bounds{});
+                Derived_sentence made = generate_derived(plan, sg.graph);
                 val one = val::object();
-                one.set("text", bytes_of(shown_sentence(sentence, most_words)));
-                one.set("words", sentence.size());
+                one.set("text", bytes_of(shown_sentence(made.words, most_words)));
+                one.set("words", made.words.size());
+                one.set("tree",
+                        tree_of(tree_nodes(file_.grammar, sg.graph, lines_, made.derivation, most_nodes)));
+                dismantle(made.derivation);
                 shown.call<void>("push", one);
             }
         } catch (const std::bad_alloc&) {
             message = std::string(out_of_memory) + '\n';
         } catch (const Undefined_category& e) {
-            message = std::string(e.what()) + '\n' + culprits(explain_undefined, file_.grammar);
+            message = std::string(e.what()) + '\n' + culprits(explain_undefined);
         } catch (const Sentence_too_long& e) {
-            message = std::string(e.what()) + '\n' + culprits(explain_runaway, file_.grammar);
+            message = std::string(e.what()) + '\n' + culprits(explain_runaway);
         } catch (const std::exception& e) {
             message = std::string(e.what()) + '\n';
         }
@@ -201,10 +222,79 @@ public:
         return result;
     }
 
+    // For each typed sentence (as bytes) whether it can be written: the checker's
+    // block for it, its chance and the likeliest derivation's nodes.
+    val answers(const val& typed) {
+        val result = val::object();
+        try {
+            if (!read_) throw std::bad_alloc();
+            const Sentence_grammar& sg = parsing();
+            val shown = val::array();
+            const auto count = typed["length"].as<std::size_t>();
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::vector<std::string> words = sentence_words(bytes_from(typed[i]));
+                const Sentence_answer a = answer(sg, words);
+                val one = val::object();
+                one.set("written", a.written);
+                one.set("block", bytes_of(answer_block(file_.grammar, sg, lines_, words, a)));
+                if (a.written) {
+                    one.set("chance", chance_of(a.chance));
+                    one.set("tree",
+                            tree_of(tree_nodes(file_.grammar, sg.graph, lines_, a.likeliest, most_nodes)));
+                }
+                shown.call<void>("push", one);
+            }
+            result.set("answers", shown);
+        } catch (const std::bad_alloc&) {
+            result.set("message", bytes_of(std::string(out_of_memory) + '\n'));
+        }
+        return result;
+    }
+
+    // The chance of each number of words, and of never ending.
+    val lengths() {
+        val result = val::object();
+        try {
+            if (!read_) throw std::bad_alloc();
+            const Length_distribution d = length_distribution(parsing());
+            val exactly = val::array();
+            for (const Bounded& chance : d.exactly) exactly.call<void>("push", chance_of(chance));
+            result.set("exactly", exactly);
+            result.set("never", chance_of(d.never));
+        } catch (const std::bad_alloc&) {
+            result.set("message", bytes_of(std::string(out_of_memory) + '\n'));
+        }
+        return result;
+    }
+
 private:
+    // Made once per text: the sentences, the answers and the lengths share it.
+    const Sentence_grammar& parsing() {
+        if (!parsing_) {
+            parsing_ = sentence_grammar(file_.grammar);
+            lines_ = alternative_lines(parsing_->graph, file_.line_categories);
+        }
+        return *parsing_;
+    }
+
+    // The lines the program writes after "empty rule" or "sentence too long",
+    // ended as it ends them, and its memory message when they could not all be
+    // had; none for a file that did not read whole, as the program holds back.
+    [[nodiscard]] std::string culprits(Explanation explain) const {
+        if (file_.reading.end != Reading_end::end_of_file) return {};
+        std::ostringstream said;
+        const bool whole = explained_whole(said, explain, file_.grammar);
+        std::string lines = said.str();
+        if (!lines.empty() && lines.back() != '\n') lines += '\n';
+        if (!whole) lines += std::string(out_of_memory) + '\n';
+        return lines;
+    }
+
     File_grammar file_;
     bool read_ = true;
     std::optional<Analysis> analysis_;
+    std::optional<Sentence_grammar> parsing_;
+    std::vector<long> lines_;
 };
 
 EMSCRIPTEN_BINDINGS(playground) {
@@ -212,5 +302,7 @@ EMSCRIPTEN_BINDINGS(playground) {
         .constructor<const val&>()
         .function("listing", &Playground::listing)
         .function("check", &Playground::check)
-        .function("sentences", &Playground::sentences);
+        .function("sentences", &Playground::sentences)
+        .function("answers", &Playground::answers)
+        .function("lengths", &Playground::lengths);
 }

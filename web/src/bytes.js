@@ -83,15 +83,33 @@ export function rawByteMark(code) {
   return mark;
 }
 
-// Puts `text` into `element` as text, never as markup, with its stray bytes marked.
+// Characters that show nothing or act on the text around them: C1 controls, the
+// soft hyphen, zero-width and direction marks, the byte order mark. They are shown
+// as their code, like a stray byte, so that no two different names look alike.
+export const markedCharacter =
+  /[\udc80-\udcff\u0080-\u009f\u00ad\u200b-\u200f\u2028-\u202e\u2060-\u2064\u2066-\u206f\ufeff]/u;
+const marked = new RegExp(`(${markedCharacter.source})`, "u");
+
+// A stray byte or an invisible character as the page shows it everywhere: `\xe4`, `\u009b`, marked.
+export function mark(code) {
+  if (isRawByte(code)) return rawByteMark(code);
+  const shown = document.createElement("span");
+  shown.className = "invisible";
+  shown.textContent = `\\u${code.toString(16).padStart(4, "0")}`;
+  shown.title = "Ein unsichtbares Zeichen";
+  return shown;
+}
+
+// Puts `text` into `element` as text, never as markup, with its stray bytes and
+// invisible characters marked.
 export function showText(element, text) {
-  const parts = text.split(/([\udc80-\udcff])/u);
+  const parts = text.split(marked);
   if (parts.length === 1) {
     element.textContent = text;
     return;
   }
   element.replaceChildren(
-    ...parts.map((part, i) => (i % 2 === 1 ? rawByteMark(part.charCodeAt(0)) : document.createTextNode(part))),
+    ...parts.map((part, i) => (i % 2 === 1 ? mark(part.charCodeAt(0)) : document.createTextNode(part))),
   );
 }
 

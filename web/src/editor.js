@@ -14,7 +14,7 @@ import {
   lineNumbers,
 } from "@codemirror/view";
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
-import { isRawByte, rawByteCount, rawByteMark } from "./bytes.js";
+import { mark, markedCharacter, rawByteCount } from "./bytes.js";
 import { $ } from "./dom.js";
 import { state } from "./state.js";
 
@@ -80,8 +80,9 @@ export function showEncoding(text) {
     stray === 0
       ? ""
       : `${state.textName} ist kein UTF-8: ` +
-        (stray === 1 ? "ein Byte, das keines ist, steht" : `${stray} Bytes, die keines sind, stehen`) +
-        " als \\x.. da, und Speichern schreibt sie unveraendert.";
+        (stray === 1
+          ? "ein Byte, das keines ist, steht als \\x.. da, und Speichern schreibt es unveraendert."
+          : `${stray} Bytes, die keines sind, stehen als \\x.. da, und Speichern schreibt sie unveraendert.`);
 }
 
 function showCursor(editorState) {
@@ -104,8 +105,8 @@ export function newEditor(doc, edited) {
         gutter({ class: "findings-gutter", markers: (v) => v.state.field(findingsField).marks }),
         highlightActiveLineGutter(),
         highlightSpecialChars({
-          addSpecialChars: /[\udc80-\udcff]/u,
-          render: (code) => (isRawByte(code) ? rawByteMark(code) : null),
+          addSpecialChars: markedCharacter,
+          render: (code) => (code >= 0x80 ? mark(code) : null),
         }),
         history(),
         drawSelection(),

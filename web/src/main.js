@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The playground page's wiring: the editor's text and the seed go to the analysis worker, its answers to the views.
+// The playground page's wiring: the editor's text, the seed and the examples go to the analysis worker, its answers to the views.
 import analysisWorkerCode from "inline:analysis-worker";
 import shippedGrammar from "inline:shipped-grammar";
 import { bytesOf, textOf } from "./bytes.js";
 import { $ } from "./dom.js";
+import { initExamples, showAnswers } from "./examples.js";
 import { goToLine, markFindings, newEditor, setText, showEncoding, textIn } from "./editor.js";
 import { showFindings } from "./findings.js";
+import { drawLengths, showLengths } from "./lengths.js";
 import { showListing } from "./listing.js";
 import { initPicture, showPicture, updatePicture, warmUpPicture } from "./picture.js";
 import { seedValue, showSeed, showSentences } from "./sentences.js";
 import { state } from "./state.js";
-import { keepText, savedText } from "./storage.js";
+import { keepText, savedExamples, savedText } from "./storage.js";
 import { jobFinished, newRunner, runJob, stopWorker } from "./workers.js";
 
 // What the views show of any grammar, however large.
@@ -28,13 +30,19 @@ const editor = newEditor(savedText() ?? shippedGrammar, (text) => {
   analyse({ text });
 });
 
-// ---- The analysis: listing, findings and sentences
+const goTo = (line) => goToLine(editor, line);
+
+// ---- The analysis: listing, findings, answers, sentences and lengths
 
 analysis.worker = newRunner(analysisWorkerCode, (message) => {
   const runner = analysis.worker;
   if (message.view === "listing") showListing(message.result);
   else if (message.view === "check") showCheck(message.result);
   else if (message.view === "sentences") sentencesMade(message.result);
+  else if (message.view === "answers") {
+    showAnswers(message.result);
+    timing.answered = String(runner.job);
+  } else if (message.view === "lengths") showLengths(message.result, state.lengths.words);
   else if (message.view === "failed") {
     stopWorker(runner);
     showFailure(message.error);
@@ -56,8 +64,8 @@ function setBusy(busy) {
 }
 
 // Asks for the views that what changed affects: all of them for a new text, the
-// sentences alone for a new seed. A job that is ended midway may have changed
-// any view, so then all are asked for.
+// sentences alone for a new seed, the answers alone for new examples. A job that
+// is ended midway may have changed any view, so then all are asked for.
 function analyse(change) {
   if (change.text !== undefined && change.text !== analysis.asked.text) analysis.textId += 1;
   const asked = { ...analysis.asked, ...change };
@@ -65,18 +73,23 @@ function analyse(change) {
   analysis.askedAt = performance.now();
   if (asked.seed === null) sentencesMade({ sentences: [], messages: new Uint8Array() });
   const settled = !analysis.worker.busy && analysis.analysed.text === asked.text;
-  if (settled && (analysis.analysed.seed === asked.seed || asked.seed === null)) {
+  const seedShown = analysis.analysed.seed === asked.seed || asked.seed === null;
+  const examplesShown = analysis.analysed.examples === asked.examples;
+  if (settled && seedShown && examplesShown) {
     analysis.analysed = { ...asked };
     return;
   }
-  const want = settled ? ["sentences"] : ["listing", "check", "sentences"];
+  const want = settled
+    ? [...(seedShown ? [] : ["sentences"]), ...(examplesShown ? [] : ["answers"])]
+    : ["listing", "answers", "check", "sentences", "lengths"];
   analysis.running = { ...asked };
-  analysis.analysed = { text: null, seed: null };
+  analysis.analysed = { text: null, seed: null, examples: null };
   timing.asked = String(
     runJob(analysis.worker, {
       textId: analysis.textId,
       bytes: bytesOf(asked.text),
       seed: asked.seed,
+      examples: asked.examples.map(bytesOf),
       want: asked.seed === null ? want.filter((v) => v !== "sentences") : want,
       limits,
     }),
@@ -91,12 +104,14 @@ function showFailure(message) {
     $(id).textContent = text;
     $(id).hidden = false;
   }
-  analysis.analysed = { text: null, seed: null };
+  analysis.analysed = { text: null, seed: null, examples: null };
 }
 
 // The first sentences are the page's being ready: then Graphviz may start too.
 function sentencesMade(result) {
-  showSentences(result);
+  showSentences(result, goTo);
+  state.lengths.words = result.sentences.map((sentence) => sentence.words);
+  if (state.lengths.result !== null) drawLengths();
   if (!analysis.firstShown && result.sentences.length > 0) {
     analysis.firstShown = true;
     timing.readyMs = performance.now().toFixed(1);
@@ -105,7 +120,7 @@ function sentencesMade(result) {
 }
 
 function showCheck(result) {
-  markFindings(editor, showFindings(result, (line) => goToLine(editor, line)));
+  markFindings(editor, showFindings(result, goTo));
   const checked = result.findings !== undefined;
   showPicture(checked ? textOf(result.dot) : null, checked ? result.labels.map(textOf) : []);
 }
@@ -120,8 +135,10 @@ for (const tab of document.querySelectorAll("[role=tab]")) {
       $(other.getAttribute("aria-controls")).hidden = !selected;
     }
     if (tab.id === "tab-bild") updatePicture();
+    if (tab.id === "tab-laengen") drawLengths();
   });
 }
+addEventListener("resize", drawLengths);
 
 function seedChanged() {
   const seed = seedValue();
@@ -161,6 +178,10 @@ $("reset").addEventListener("click", () => {
   editor.focus();
 });
 
+state.examples.list = savedExamples();
+initExamples((examples) => analyse({ examples }), goTo);
+showAnswers(null);
+
 // Like the program, the first seed is the current second.
 $("seed").value = String(Math.floor(Date.now() / 1000) % 2 ** 32);
-analyse({ text: textIn(editor), seed: seedValue() });
+analyse({ text: textIn(editor), seed: seedValue(), examples: state.examples.list });

@@ -8,14 +8,26 @@ export const state = {
   // The analysis. A seed of null is a field that holds no seed: then no sentences are made.
   analysis: {
     worker: null, // the runner its jobs go to
-    analysed: { text: null, seed: null }, // what the views show, when no job is changing them
-    asked: { text: null, seed: 0 },
+    analysed: { text: null, seed: null, examples: null }, // what the views show, when no job is changing them
+    asked: { text: null, seed: 0, examples: [] },
     textId: 0, // tells the worker when to read the text anew
     running: null, // what the job in the worker was asked
     askedAt: 0,
     firstShown: false,
     busyTimer: 0, // until "wird berechnet" shows
   },
+
+  // The typed sentences, their newest answers, and the one whose derivation shows.
+  examples: {
+    list: [],
+    answers: [],
+    selected: null,
+    set: null, // replaces the list
+    goToLine: null,
+  },
+
+  // The newest length distribution and the sentences' lengths, kept to draw them anew at another width.
+  lengths: { result: null, words: [] },
 
   picture: {
     worker: null, // the runner Graphviz lays out in

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The editor's text kept in the browser's storage, as bytes, from one visit to the next.
+// The editor's text and the example sentences kept in the browser's storage, as bytes, from one visit to the next.
 import { base64Of, bytesOfBase64, textOf } from "./bytes.js";
 import { $ } from "./dom.js";
 
 const storageKey = "grammar-playground-bytes";
+const examplesKey = "grammar-playground-examples";
 const oldStorageKey = "grammar-playground-text"; // what earlier pages kept: text, not bytes
 
 // Browsers keep a few megabytes for a page, and base64 needs 4 characters for 3
@@ -27,5 +28,23 @@ export function keepText(bytes) {
     $("storage").textContent = "";
   } catch {
     $("storage").textContent = "Der Text ist zu gross, um ihn im Browser zu behalten.";
+  }
+}
+
+// The examples as JSON, which keeps a stray byte's surrogate as an escape.
+export function savedExamples() {
+  try {
+    const kept = JSON.parse(localStorage.getItem(examplesKey) ?? "[]");
+    return Array.isArray(kept) ? kept.filter((sentence) => typeof sentence === "string") : [];
+  } catch {
+    return [];
+  }
+}
+
+export function keepExamples(list) {
+  try {
+    localStorage.setItem(examplesKey, JSON.stringify(list));
+  } catch {
+    $("storage").textContent = "Die Beispiele sind zu gross, um sie im Browser zu behalten.";
   }
 }

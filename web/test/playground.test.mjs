@@ -151,8 +151,8 @@ async function setSeed(page, seed) {
   await settled(page);
 }
 
-// The text as Speichern saves it.
-async function savedBytes(opened) {
+// The text as Speichern saves it, or what another button saves.
+async function savedBytes(opened, button = "#save", name = "grammatik.txt") {
   const folder = mkdtempSync(path.join(scratch, "download-"));
   const session = await opened.page.browser().target().createCDPSession();
   await session.send("Browser.setDownloadBehavior", {
@@ -164,10 +164,10 @@ async function savedBytes(opened) {
   const done = new Promise((resolve) =>
     session.on("Browser.downloadProgress", (event) => event.state === "completed" && resolve()),
   );
-  await opened.page.click("#save");
+  await opened.page.click(button);
   await done;
   await session.detach();
-  return readFileSync(path.join(folder, "grammatik.txt"));
+  return readFileSync(path.join(folder, name));
 }
 
 async function showTab(page, name) {
@@ -206,6 +206,15 @@ function shownAsLatin1(bytes) {
   return Buffer.from(bytes)
     .toString("latin1")
     .replace(/[\x80-\xff]/g, (c) => `\\x${c.charCodeAt(0).toString(16)}`);
+}
+
+// Text as the page's views show it: an invisible character (C1, zero-width,
+// direction marks, the byte order mark) as its code, \ufeff.
+function markedInPage(text) {
+  return text.replace(
+    /[\u0080-\u009f\u00ad\u200b-\u200f\u2028-\u202e\u2060-\u2064\u2066-\u206f\ufeff]/gu,
+    (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, "0")}`,
+  );
 }
 
 function plainWords(bytes) {
@@ -269,7 +278,7 @@ test("the file reader's rules: CR LF, NUL, a blank line, a BOM, a control byte a
   await openFile(page, fileFor("rules.txt", bytes));
   const native = runProgram("grammar", bytes);
   const shown = await views(page);
-  assertEqual(shown.listing, listingOf(native.stdout), "listing");
+  assertEqual(shown.listing, markedInPage(listingOf(native.stdout)), "listing");
   assertEqual(shown.listingMessages, native.stderr, "the warning for the long line");
   assert(native.stderr.startsWith("Zeile 8 der Datei grammatik.txt ist laenger als 255 Zeichen"), native.stderr);
   assertEqual(reportOf(shown), runProgram("grammar-check", bytes).stdout.toString("utf8"), "findings");
@@ -357,6 +366,7 @@ test("a grammar that fails gets the program's messages", async (browser) => {
     "<sentence> <nuon>\n<noun> cat\n", // undefined
     "<sentence> <x>\n<x> <x> <x>\n", // never ends
     `${tenfold.join("")}<f> ${Array(10).fill("w").join(" ")}\n`, // 10,000,000 words at the shortest
+    `<sentence> a <b>\n<b> ${"x".repeat(300)}\n<b> c\n`, // cut at line 2: no culprits named
   ];
   for (const [i, grammar] of cases.entries()) {
     const bytes = Buffer.from(grammar);
@@ -366,7 +376,8 @@ test("a grammar that fails gets the program's messages", async (browser) => {
     assert(native.status === 1 && native.stderr !== "", `grammar fails on ${JSON.stringify(grammar)}`);
     assertEqual(listingOf(native.stdout), native.stdout.toString("utf8"), "grammar writes no sentence");
     assertEqual(shown.sentences, [], "no sentence before the failure");
-    assertEqual(shown.sentenceMessages, native.stderr, `the messages for ${JSON.stringify(grammar)}`);
+    const said = shown.listingMessages + shown.sentenceMessages;
+    assertEqual(said, native.stderr, `the messages for ${JSON.stringify(grammar)}`);
   }
   await closePage(opened);
 });
@@ -414,6 +425,12 @@ test("a file's bytes survive Oeffnen, an edit, Speichern and a reload; stray byt
   assert((await savedBytes(opened)).equals(edited), "the edited bytes survive a reload");
   assert((await notice()).includes("kein UTF-8"), "the notice after a reload");
 
+  await openFile(page, fileFor("one.txt", Buffer.from("<sentence> K\xe4se\n", "latin1")));
+  assertEqual(
+    await notice(),
+    "one.txt ist kein UTF-8: ein Byte, das keines ist, steht als \\x.. da, und Speichern schreibt es unveraendert.",
+    "the notice for one byte",
+  );
   await openFile(page, fileFor("utf8.txt", "<sentence> K\u00e4se\n"));
   assertEqual(await notice(), "", "no notice for a UTF-8 file");
   await closePage(opened);
@@ -575,6 +592,138 @@ test("an edit while the sentences are still being made ends that worker for a fr
   const shown = await views(page);
   assertEqual(shown.sentences, Array(24).fill("quick "), "the sentences of the edit");
   assertEqual(shown.listing, "<sentence>   <- quick  | \n", "the listing of the edit");
+  await closePage(opened);
+});
+
+// A sentence's derivation as the page shows it: "<np> -> the <n>  (Zeile 2)" a node, indented by depth.
+async function treeOf(page, id) {
+  return page.$$eval(`#${id} .node`, (nodes) =>
+    nodes.map((b) => {
+      const depth = Math.round(parseFloat(b.parentElement.style.paddingLeft || "0") / 1.25);
+      return `${"  ".repeat(depth)}${b.firstChild.textContent}  (Zeile ${b.dataset.line})`;
+    }),
+  );
+}
+
+// The words a derivation's nodes write, each category in order taking the next node.
+function wordsOfTree(tree) {
+  let next = 0;
+  const expand = () => {
+    const [, right = ""] = tree[next++].trim().replace(/ {2}\(Zeile \d+\)$/, "").split(" ->");
+    return right
+      .split(" ")
+      .filter(Boolean)
+      .flatMap((w) => (w.length >= 2 && w.startsWith("<") && w.endsWith(">") ? expand() : [w]));
+  };
+  return expand();
+}
+
+const examplesGrammar = "<sentence> <np> runs\n<np> the <n>\n<np> <np> and <np>\n<n> cat\n<n> dog\n<n>\n";
+
+test("Beispiele: each typed sentence marked as grammar-check --satz answers it, live, with its derivation", async (browser) => {
+  const opened = await openPage(browser);
+  const { page } = opened;
+  await openFile(page, fileFor("examples-grammar.txt", examplesGrammar));
+  await showTab(page, "beispiele");
+  const typed = ["the cat runs", "the cow runs", "the cat and the runs", "the", "<np> runs"];
+  await page.focus("#example");
+  for (const sentence of typed) {
+    await afterChange(page, () => page.keyboard.type(`${sentence}\n`));
+    assertEqual(await page.evaluate(() => document.activeElement.id), "example", "the field keeps the focus");
+  }
+  const marks = () =>
+    page.$$eval("#examples .example", (items) =>
+      items.map((b) => [b.querySelector(".verdict").textContent, b.querySelector(".why")?.textContent ?? ""]),
+    );
+  // The checker's block for each: its verdict and chance, or its reasons, as the page shows them.
+  const expected = (grammar) =>
+    typed.map((sentence) => {
+      const lines = runProgram("grammar-check", grammar, ["--satz", sentence]).stdout.toString("utf8").split("\n");
+      const chance = lines.find((l) => l.startsWith("  Chance: "));
+      if (chance !== undefined) return [`kann entstehen, ${chance.slice(10)}`, ""];
+      const why = lines.slice(1, -2).map((l) => l.slice(2));
+      return ["kann nicht entstehen", why.join("\n")];
+    });
+  assertEqual(await marks(), expected(Buffer.from(examplesGrammar)), "the marks");
+
+  await page.click("#examples li:nth-child(3) .example");
+  const native = runProgram("grammar-check", Buffer.from(examplesGrammar), ["--satz", typed[2]]).stdout.toString();
+  const nativeTree = native.split("\n").filter((l) => l.includes("(Zeile ")).map((l) => l.slice(4));
+  assertEqual(await treeOf(page, "example-tree"), nativeTree, "the likeliest derivation");
+  await page.click("#example-tree li:nth-child(2) .node");
+  assertEqual(await page.$eval("#cursor", (c) => c.textContent), "Zeile 3, Spalte 1", "a node moves the editor");
+
+  await typeAtEnd(page, "<n> cow\n");
+  await settled(page);
+  assertEqual(await marks(), expected(Buffer.from(`${examplesGrammar}<n> cow\n`)), "the marks after an edit");
+
+  await page.reload();
+  await settled(page);
+  assertEqual((await marks()).length, typed.length, "the examples survive a reload");
+  await showTab(page, "beispiele");
+  const saved = await savedBytes(opened, "#examples-save", "beispiele.txt");
+  assertEqual(saved.toString("latin1"), typed.map((t) => `${t}\n`).join(""), "saved a sentence a line");
+  const input = await page.$("#examples-file");
+  await afterChange(page, () => input.uploadFile(fileFor("beispiele.txt", "the dog runs\n\nthe\n")));
+  assertEqual(
+    (await marks()).map(([verdict]) => verdict.replace(/, .*/u, "")),
+    ["kann entstehen", "kann nicht entstehen", "kann nicht entstehen"],
+    "the opened file's lines, the empty one too",
+  );
+  await closePage(opened);
+});
+
+test("Saetze: a click on a sentence shows the derivation it was made by", async (browser) => {
+  const opened = await openPage(browser);
+  const { page } = opened;
+  await openFile(page, fileFor("derived.txt", examplesGrammar));
+  await setSeed(page, 7);
+  const sentences = (await views(page)).sentences;
+  for (const i of [1, 2, 3, 24]) {
+    await page.click(`#sentences li:nth-child(${i}) .sentence`);
+    const tree = await treeOf(page, "sentence-tree");
+    assertEqual(wordsOfTree(tree).map((w) => `${w} `).join(""), sentences[i - 1], `sentence ${i} from its tree`);
+    assert(tree[0].startsWith("<sentence> -> <np> runs  (Zeile 1)"), tree[0]);
+  }
+  await closePage(opened);
+});
+
+test("Laengen: the distribution as bars, never ending as a bar of its own, the sentences marked", async (browser) => {
+  const opened = await openPage(browser);
+  const { page } = opened;
+  // Half the sentences have 1 word, a quarter 2, ...; <loop> never ends.
+  await openFile(page, fileFor("lengths.txt", "<sentence> a\n<sentence> a <sentence>\n"));
+  await showTab(page, "laengen");
+  const bars = await page.$$eval("#lengths .bar", (gs) => gs.map((g) => g.querySelector("title").textContent));
+  const native = runProgram("grammar-check", Buffer.from("<sentence> a\n<sentence> a <sentence>\n"), ["--laengen"]);
+  assertEqual(bars, native.stdout.toString("utf8").trimEnd().split("\n"), "a bar per line of --laengen");
+  const made = await page.$$eval("#lengths .made", (ms) => ms.length);
+  assert(made >= 1, "the sentences' lengths are marked");
+  for (const width of [1400, 360]) {
+    await page.setViewport({ width, height: 800 });
+    await page.waitForFunction(
+      () => Math.abs(document.querySelector("#lengths svg").getBoundingClientRect().width -
+        document.getElementById("lengths").clientWidth) < 2,
+    );
+    const wide = await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
+    assert(wide, `the page does not scroll sideways at ${width} px`);
+  }
+  await closePage(opened);
+});
+
+test("Liste and Saetze mark C1 controls, a byte order mark and zero-width characters", async (browser) => {
+  const opened = await openPage(browser);
+  const { page } = opened;
+  const bytes = Buffer.from("\ufeff<x> y\n<sentence> <x\u009b2J\u009bH> a\u200bb\n<x\u009b2J\u009bH> c\u00adz\n");
+  await openFile(page, fileFor("invisible.txt", bytes));
+  const native = runProgram("grammar", bytes);
+  const shown = await views(page);
+  assertEqual(shown.listing, markedInPage(listingOf(native.stdout)), "the listing");
+  assert(shown.listing.includes("<x\\u009b2J\\u009bH>"), shown.listing);
+  assertEqual(shown.sentences[0], "c\\u00adz a\\u200bb ", "a sentence");
+  const marks = await page.$$eval("#listing .invisible, #sentences .invisible", (ms) => ms.length);
+  assertEqual(marks, 7 + 2 * 24, "each one marked");
+  assert((await savedBytes(opened)).equals(bytes), "the bytes saved stay the bytes");
   await closePage(opened);
 });
 

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+// The view Beispiele: typed sentences, each marked whether the grammar can write it, and their derivations.
+import { bytesOf, showText, textOf } from "./bytes.js";
+import { showTree } from "./derivation.js";
+import { $, showMessages } from "./dom.js";
+import { state } from "./state.js";
+import { keepExamples } from "./storage.js";
+
+// `changed` hears the new list of sentences; `goToLine` a click on a node.
+export function initExamples(changed, goToLine) {
+  const examples = state.examples;
+  examples.goToLine = goToLine;
+  const set = (list) => {
+    examples.list = list;
+    examples.selected = null;
+    keepExamples(list);
+    changed(list);
+  };
+  examples.set = set;
+  $("example-form").addEventListener("submit", (event) => {
+    event.preventDefault();
+    const field = $("example");
+    set([...examples.list, field.value]);
+    field.value = "";
+    field.focus();
+  });
+  $("examples-save").addEventListener("click", () => {
+    const lines = examples.list.map((sentence) => `${sentence}\n`).join("");
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytesOf(lines)], { type: "text/plain" }));
+    link.download = "beispiele.txt";
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  });
+  const fileField = $("examples-file");
+  $("examples-open").addEventListener("click", () => fileField.click());
+  fileField.addEventListener("change", async () => {
+    const file = fileField.files[0];
+    if (!file) return;
+    const text = textOf(new Uint8Array(await file.arrayBuffer()));
+    fileField.value = "";
+    // A line a sentence, as grammar-check --saetze reads them.
+    const lines = text.split("\n");
+    if (lines[lines.length - 1] === "") lines.pop();
+    set(lines);
+  });
+}
+
+function removeButton(index) {
+  const button = document.createElement("button");
+  button.type = "button";
+  button.className = "remove";
+  button.textContent = "Entfernen";
+  button.addEventListener("click", (event) => {
+    event.stopPropagation();
+    state.examples.set(state.examples.list.filter((_, i) => i !== index));
+  });
+  return button;
+}
+
+// What the checker says after the first line, without the tree the page draws itself.
+function reasons(answer) {
+  const lines = textOf(answer.block).split("\n").slice(1);
+  return lines.filter((line) => line !== "").join("\n");
+}
+
+function exampleItem(sentence, answer, index) {
+  const item = document.createElement("li");
+  const button = document.createElement("button");
+  button.type = "button";
+  button.className = "example";
+  const text = document.createElement("span");
+  text.className = "sentence";
+  showText(text, sentence);
+  if (sentence.trim() === "") text.classList.add("empty");
+  const verdict = document.createElement("span");
+  verdict.className = `verdict ${answer === undefined ? "" : answer.written ? "yes" : "no"}`;
+  button.append(text, verdict);
+  if (answer !== undefined && answer.written) {
+    verdict.textContent = "kann entstehen, ";
+    const chance = document.createElement("span");
+    showText(chance, textOf(answer.chance.text));
+    verdict.append(chance);
+  } else if (answer !== undefined) {
+    verdict.textContent = "kann nicht entstehen";
+    const why = document.createElement("pre");
+    why.className = "why";
+    showText(why, reasons(answer).replace(/^ {2}/gmu, ""));
+    button.append(why);
+  }
+  button.addEventListener("click", () => {
+    state.examples.selected = index;
+    showSelected();
+  });
+  if (state.examples.selected === index) button.setAttribute("aria-pressed", "true");
+  item.append(button, removeButton(index));
+  return item;
+}
+
+function showSelected() {
+  const { answers, selected, goToLine } = state.examples;
+  for (const [i, button] of [...$("examples").querySelectorAll(".example")].entries())
+    button.setAttribute("aria-pressed", String(i === selected));
+  const answer = selected === null ? undefined : answers[selected];
+  const written = answer !== undefined && answer.written;
+  $("example-tree-title").hidden = !written;
+  showTree($("example-tree"), written ? answer.tree : [], goToLine);
+}
+
+// The list as typed, marked with the newest answers where they are for it.
+export function showAnswers(result) {
+  const examples = state.examples;
+  examples.answers = result === null || result.answers === undefined ? [] : result.answers;
+  $("examples").replaceChildren(
+    ...examples.list.map((sentence, i) => exampleItem(sentence, examples.answers[i], i)),
+  );
+  $("examples-empty").hidden = examples.list.length > 0;
+  showMessages("example-messages", result === null ? undefined : result.message);
+  showSelected();
+}
