@@ -20,28 +20,26 @@
 
 Category_graph category_graph(const Grammar& g) {
     Category_graph graph;
-    graph.names = names_of(g);
+    Numbered_uses numbered = numbered_uses(g);
+    graph.names = std::move(numbered.names);
+    graph.uses = std::move(numbered.uses);
     std::size_t alternatives_count = 0;
     for (const auto& [name, alternatives] : g) alternatives_count += alternatives.size();
     graph.first_alternative.reserve(g.size() + 1);
     graph.plain_words.reserve(index_of(alternatives_count));
     graph.first_use.reserve(alternatives_count + 1);
+    Index used = 0;
     for (const auto& [name, alternatives] : g) {
         graph.first_alternative.push_back(index_of(graph.plain_words.size()));
         for (const Rule& r : alternatives) {
-            graph.first_use.push_back(index_of(graph.uses.size()));
-            Index plain = 0;
-            for (const std::string& w : r) {
-                if (!bracketed(w)) {
-                    ++plain;
-                    continue;
-                }
-                graph.uses.push_back(number_of(graph.names, w));
-            }
+            graph.first_use.push_back(used);
+            const auto plain = static_cast<Index>(
+                std::count_if(r.begin(), r.end(), [](const std::string& w) { return !bracketed(w); }));
+            used += index_of(r.size()) - plain;
             graph.plain_words.push_back(plain);
         }
     }
-    graph.first_use.push_back(index_of(graph.uses.size()));
+    graph.first_use.push_back(used);
     graph.uses.shrink_to_fit();  // what the diagnosis takes after this counts against the grammar's size
     graph.first_alternative.resize(size_of(graph) + 1, index_of(graph.plain_words.size()));
     return graph;

@@ -47,16 +47,6 @@ Index undefined_number(const Names& names, std::string_view name) {
     return at != names.undefined_by_name.end() && *names.names[*at] == name ? *at : no_category;
 }
 
-// The undefined bracketed words in the order they are used, each once per use.
-std::vector<const std::string*> undefined_uses(const Names& names, const Grammar& g) {
-    std::vector<const std::string*> uses;
-    for (const auto& [name, alternatives] : g)
-        for (const Rule& r : alternatives)
-            for (const std::string& w : r)
-                if (bracketed(w) && defined_number(names, w) == no_category) uses.push_back(&w);
-    return uses;
-}
-
 // Numbers each undefined word by its first use; sorting the uses by name, not
 // inserting them one by one into a sorted table, keeps this linear-logarithmic.
 void number_undefined(Names& names, const std::vector<const std::string*>& uses) {
@@ -89,10 +79,26 @@ Names category_names(const Grammar& g) {
     return names;
 }
 
-Names names_of(const Grammar& g) {
-    Names names = category_names(g);
-    number_undefined(names, undefined_uses(names, g));
-    return names;
+Names names_of(const Grammar& g) { return numbered_uses(g).names; }
+
+// One search per use: the undefined words, few as a rule, are searched again
+// once they are numbered.
+Numbered_uses numbered_uses(const Grammar& g) {
+    Numbered_uses n{category_names(g), {}};
+    std::vector<const std::string*> undefined;
+    std::vector<std::size_t> at;  // per undefined use, its place among the uses
+    for (const auto& [name, alternatives] : g)
+        for (const Rule& r : alternatives)
+            for (const std::string& w : r) {
+                if (!bracketed(w)) continue;
+                n.uses.push_back(defined_number(n.names, w));
+                if (n.uses.back() != no_category) continue;
+                undefined.push_back(&w);
+                at.push_back(n.uses.size() - 1);
+            }
+    number_undefined(n.names, undefined);
+    for (std::size_t k = 0; k < at.size(); ++k) n.uses[at[k]] = undefined_number(n.names, *undefined[k]);
+    return n;
 }
 
 Index number_of(const Names& names, std::string_view name) {

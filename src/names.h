@@ -27,6 +27,12 @@ struct Names {
     std::vector<Index> undefined_by_name;  // the numbers past `defined`, in byte-wise order of their names
 };
 Names names_of(const Grammar& g);
+// The names, and the number of each bracketed word of the alternatives, in the grammar's order.
+struct Numbered_uses {
+    Names names;
+    std::vector<Index> uses;
+};
+Numbered_uses numbered_uses(const Grammar& g);
 // The grammar's categories alone, without looking through its alternatives.
 Names category_names(const Grammar& g);
 
