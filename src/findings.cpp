@@ -338,10 +338,30 @@ constexpr std::size_t most_members_weighed = 10'000;
 // The sentences of one run of the program, any of which may end it.
 constexpr double sentences_per_run = 24;
 
+// The most a sentence from the start takes, counting each alternative's plain
+// words as `graph` does; never_ends - 1 where a category reached is on a cycle
+// and so may take without end. Components come sinks first, so a category's
+// uses are settled before it.
+std::size_t most_taken(const Category_graph& graph, const Analysis& analysis) {
+    const std::size_t unbounded = never_ends - 1;
+    std::vector<std::size_t> most(size_of(graph), 0);
+    for (const Index c : analysis.components.members) {
+        if (!analysis.reachable[c]) continue;
+        if (analysis.components.cyclic[c]) return unbounded;
+        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
+            std::size_t taken = graph.plain_words[a];
+            for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u)
+                taken = saturating_add(taken, most[graph.uses[u]]);
+            most[c] = std::max(most[c], taken);
+        }
+    }
+    return most[analysis.start];
+}
+
 // A sentence that takes on average as much as a bound allows, or more, fails
 // often; so do the runs whose 24 sentences together take as much on average
-// (a mean of 398 words against 400 fails nearly every run). Both are worth a
-// warning. The means of characters
+// (a mean of 398 words against 400 fails nearly every run), unless no sentence
+// takes more than the bound allows. Both are worth a warning. The means of characters
 // and expansions are sought only where they could be (no sentence has more
 // characters than words times its longest word) and where they are quick to find.
 void mean_findings(Checked& c, const Fit& fit, long line) {
@@ -367,7 +387,8 @@ void mean_findings(Checked& c, const Fit& fit, long line) {
         if (by.odds.mean_low[s] >= allowed)
             c.findings.push_back(
                 {line, Level::warnung, mean_exceeds_finding(b.bound, mean_text(by, s), b.allowed)});
-        else if (by.odds.mean_high[s] * sentences_per_run >= allowed)
+        else if (by.odds.mean_low[s] * sentences_per_run >= allowed &&
+                 most_taken(by.graph, analysis) > b.allowed)
             c.findings.push_back(
                 {line, Level::warnung, mean_near_bound_finding(b.bound, mean_text(by, s), b.allowed)});
     }

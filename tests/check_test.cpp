@@ -603,13 +603,10 @@ INSTANTIATE_TEST_SUITE_P(
              a_past, b_past},
             ""},
         // Half the 2^23 leaves are a word.
-        Fit_case{
-            "more words on average than allowed",
-            "<sentence> <d0>\n" + doubling_lines("d", 23, "") + "<d23> w\n",
-            {"1: ein Satz hat im Mittel 4194304,0 Woerter; erlaubt sind 4000000",
-             "1: ein Satz braucht im Mittel 16777216,0 Ersetzungen von Kategorien; erlaubt sind 20000000" +
-                 runs_may_stop},
-            "0"},
+        Fit_case{"more words on average than allowed",
+                 "<sentence> <d0>\n" + doubling_lines("d", 23, "") + "<d23> w\n",
+                 {"1: ein Satz hat im Mittel 4194304,0 Woerter; erlaubt sind 4000000"},
+                 "0"},
         // 50 * 50 * 50 * 4 * 8 words on average: exactly the bound, so about half the sentences break it.
         Fit_case{"exactly as many words on average as allowed",
                  "<sentence>" + repeat(" <b>", 50) + "\n<b>" + repeat(" <c>", 50) + "\n<c>" +
@@ -617,14 +614,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1: ein Satz hat im Mittel 4000000,0 Woerter; erlaubt sind 4000000" + runs_may_stop},
                  "500000"},
         // Half the 2^21 leaves are a word of 240 letters.
-        Fit_case{
-            "more characters on average than allowed",
-            "<sentence> <d0>\n" + doubling_lines("d", 21, "") + "<d21> " + std::string(240, 'c') + "\n",
-            {"1: ein Satz hat im Mittel 1048576,0 Woerter; erlaubt sind 4000000" + runs_may_stop,
-             "1: ein Satz hat im Mittel 251658240,0 Zeichen in seinen Woertern; erlaubt sind 128000000",
-             "1: ein Satz braucht im Mittel 4194304,0 Ersetzungen von Kategorien; erlaubt sind 20000000" +
-                 runs_may_stop},
-            "0"},
+        Fit_case{"more characters on average than allowed",
+                 "<sentence> <d0>\n" + doubling_lines("d", 21, "") + "<d21> " + std::string(240, 'c') + "\n",
+                 {"1: ein Satz hat im Mittel 251658240,0 Zeichen in seinen Woertern; erlaubt sind 128000000"},
+                 "0"},
+        // Every sentence has exactly the 4 * 10^6 words allowed: no run stops.
+        Fit_case{"every sentence just at the word bound",
+                 "<sentence>" + repeat(" <k0>", 4) + "\n<k0>" + repeat(" <k1>", 10) + "\n<k1>" +
+                     repeat(" <k2>", 10) + "\n<k2>" + repeat(" <k3>", 10) + "\n<k3>" + repeat(" <k4>", 10) +
+                     "\n<k4>" + repeat(" <k5>", 10) + "\n<k5>" + repeat(" w", 10) + "\n",
+                 {},
+                 "4000000"},
         // Half the 2^20 leaves are a chain of 40 categories.
         Fit_case{
             "more expansions on average than allowed",
