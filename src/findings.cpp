@@ -383,7 +383,7 @@ void mean_findings(Checked& c, const Fit& fit, long line) {
         }
         const Analysis& by = counted ? *counted : analysis;
         if (!by.odds.mean_finite[s]) continue;
-        const double allowed = static_cast<double>(b.allowed);
+        const auto allowed = static_cast<double>(b.allowed);
         if (by.odds.mean_low[s] >= allowed)
             c.findings.push_back(
                 {line, Level::warnung, mean_exceeds_finding(b.bound, mean_text(by, s), b.allowed)});
