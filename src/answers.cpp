@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -117,11 +118,17 @@ std::vector<long> alternative_lines(const Category_graph& graph, const std::vect
 
 namespace {
 
-std::string quoted_sentence(const std::vector<std::string>& words) {
+// The sentence in quotes, after its first `most` words cut with " ...".
+std::string quoted_sentence(const std::vector<std::string>& words,
+                            std::size_t most = std::numeric_limits<std::size_t>::max()) {
     std::string s;
-    for (const std::string& w : words) s += (s.empty() ? "" : " ") + escaped(w);
-    return "\"" + s + "\"";
+    for (std::size_t i = 0; i < words.size() && i < most; ++i) s += (i == 0 ? "" : " ") + escaped(words[i]);
+    return "\"" + s + (words.size() > most ? " ..." : "") + "\"";
 }
+
+// A sentence too long to check is quoted by its beginning: a million words would
+// make a block of megabytes.
+constexpr std::size_t words_quoted_unchecked = 10;
 
 const Rule& rule_of(const Grammar& g, const Category_graph& graph, const Derivation& d) {
     return g.find(*graph.names.names[d.category])
@@ -206,11 +213,11 @@ std::vector<Tree_node> tree_nodes(const Grammar& g, const Category_graph& graph,
 
 std::string answer_block(const Grammar& g, const Sentence_grammar& sg, const std::vector<long>& lines,
                          const std::vector<std::string>& words, const Sentence_answer& answer) {
-    const std::string quoted = quoted_sentence(words);
     if (answer.too_long)
-        return quoted + ": zu lang zum Pruefen: " + words_count(words.size()) + ", hoechstens " +
+        return quoted_sentence(words, words_quoted_unchecked) +
+               ": zu lang zum Pruefen: " + words_count(words.size()) + ", hoechstens " +
                std::to_string(longest_sentence) + "\n";
-    std::string out = quoted + ": kann " + (answer.written ? "" : "nicht ") + "entstehen\n";
+    std::string out = quoted_sentence(words) + ": kann " + (answer.written ? "" : "nicht ") + "entstehen\n";
     return out + (answer.written ? written_block(g, sg, lines, answer) : why_not(sg, words, answer));
 }
 

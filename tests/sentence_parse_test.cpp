@@ -149,7 +149,9 @@ TEST(SentenceParse, LongSentences) {
     const Answers a = answers_for(read_grammar_file(in, true), {"a", repeat("a ", longest_sentence + 1)});
     EXPECT_FALSE(a.all_checked);
     EXPECT_FALSE(a.all_written);
-    EXPECT_NE(a.text.find("\": zu lang zum Pruefen: 1001 Woerter, hoechstens 1000\n"), std::string::npos);
+    EXPECT_NE(
+        a.text.find("\n\"a a a a a a a a a a ...\": zu lang zum Pruefen: 1001 Woerter, hoechstens 1000\n"),
+        std::string::npos);
     EXPECT_NE(a.text.find("\n1 von 1 Satz kann entstehen; 1 Satz ist zu lang zum Pruefen\n"),
               std::string::npos);
 }
