@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Measures the playground in headless Chromium: how soon the shipped grammar's
-// sentences are shown, how soon an edit is re-analysed and shown, how soon the
+// sentences are shown, how soon an edit is re-analysed and shown, how soon ten
+// examples' marks follow an edit, how soon the
 // largest pictures drawn without asking appear, and the size of our module. It
 // prints the figures beside their targets and never fails on them.
 //
@@ -72,6 +73,31 @@ for (let i = 0; i < edits; ++i) {
 }
 const edited = await page.evaluate(() => window.benchmark.shown);
 
+// From the key press to the first frame after the marks of ten examples answer
+// the edited text: seven sentences the grammar made, three it cannot make.
+const made = await page.$$eval("#sentences li", (items) => items.slice(0, 7).map((li) => li.textContent.trim()));
+await page.click("#tab-beispiele");
+await page.focus("#example");
+for (const sentence of [...made, "zzz", "the the the", ""]) {
+  const asked = await page.evaluate(() => Number(document.body.dataset.asked));
+  await page.keyboard.type(`${sentence}\n`);
+  await page.waitForFunction((job) => Number(document.body.dataset.answered) > job, {}, asked);
+}
+await page.evaluate(() => {
+  window.benchmark.marked = [];
+  new MutationObserver(() =>
+    requestAnimationFrame(() => window.benchmark.marked.push(performance.now() - window.benchmark.pressed)),
+  ).observe(document.body, { attributeFilter: ["data-answered"] });
+});
+await page.focus(".cm-content");
+for (let i = 0; i < edits; ++i) {
+  const before = await page.evaluate(() => window.benchmark.marked.length);
+  await page.keyboard.press(i % 2 === 0 ? "x" : "Backspace");
+  await page.waitForFunction((n) => window.benchmark.marked.length > n, {}, before);
+  await new Promise((resolve) => setTimeout(resolve, 50));
+}
+const marked = await page.evaluate(() => window.benchmark.marked);
+
 // Random grammars of `categories` categories with `uses` random uses each, as
 // large as the page draws without asking with each layout: the time from Oeffnen
 // to the picture on the page, and the layout the page chose.
@@ -117,5 +143,6 @@ await browser.close();
 const size = statSync(moduleFile).size;
 console.log(`page ready with the shipped grammar's sentences (${loads} loads): ${summary(ready)}; target 1000 ms`);
 console.log(`edit re-analysed and shown (${edits} edits): ${summary(edited)}; target 150 ms`);
+console.log(`ten examples' marks updated after an edit (${edits} edits): ${summary(marked)}; target 150 ms`);
 for (const line of drawings) console.log(line);
 console.log(`our WebAssembly module with its glue: ${(size / 1024).toFixed(0)} KiB; target 1024 KiB`);
