@@ -204,6 +204,22 @@ void empty_ways(Sentence_grammar& sg, const std::vector<std::size_t>& least) {
     }
 }
 
+// That a run of symbols writes nothing: its chance, its count of ways and its
+// likeliest way's chance.
+struct Empty_run {
+    Bounded chance = exactly(1);
+    Derivations count = one_way;
+    Scaled best = scaled(1);
+};
+
+// The run extended by one more symbol `s`.
+Empty_run empty_through(const Sentence_grammar& sg, const std::vector<std::size_t>& least,
+                        const Empty_run& run, const Symbol& s) {
+    if (!empty_capable(least, s)) return {Bounded{}, Derivations{}, Scaled{}};
+    return {run.chance * sg.empty[s.category], run.count * sg.empty_count[s.category],
+            times_below(run.best, sg.empty_best[s.category])};
+}
+
 // The values before and after each symbol position within its kind.
 void neighbours(Sentence_grammar& sg, const std::vector<std::size_t>& least) {
     const std::size_t positions = sg.symbols.size() + 1;
@@ -217,34 +233,19 @@ void neighbours(Sentence_grammar& sg, const std::vector<std::size_t>& least) {
     for (Index k = 0; k < sg.owner.size(); ++k) {
         const Index first = sg.first_symbol[k];
         const Index last = sg.first_symbol[k + 1];
-        Bounded e = exactly(1);
-        Derivations d = one_way;
-        Scaled b = scaled(1);
+        Empty_run run;
         for (Index p = first; p != last; ++p) {
-            sg.empty_before[p] = e, sg.count_before[p] = d, sg.best_before[p] = b;
-            const Symbol& s = sg.symbols[p];
-            if (!empty_capable(least, s)) {
-                e = Bounded{}, d = Derivations{}, b = Scaled{};
-            } else {
-                e = e * sg.empty[s.category];
-                d = d * sg.empty_count[s.category];
-                b = times_below(b, sg.empty_best[s.category]);
-            }
+            sg.empty_before[p] = run.chance, sg.count_before[p] = run.count, sg.best_before[p] = run.best;
+            run = empty_through(sg, least, run, sg.symbols[p]);
         }
-        e = exactly(1), d = one_way, b = scaled(1);
+        run = Empty_run{};
         bool ends = true;
         for (Index p = last; p-- != first;) {
-            sg.empty_after[p] = e, sg.count_after[p] = d, sg.best_after[p] = b;
+            sg.empty_after[p] = run.chance, sg.count_after[p] = run.count, sg.best_after[p] = run.best;
             const Symbol& s = sg.symbols[p];
             ends = ends && (s.category == no_category || sg.can_end[s.category]);
             sg.ends_after[p] = ends;
-            if (!empty_capable(least, s)) {
-                e = Bounded{}, d = Derivations{}, b = Scaled{};
-            } else {
-                e = e * sg.empty[s.category];
-                d = d * sg.empty_count[s.category];
-                b = times_below(b, sg.empty_best[s.category]);
-            }
+            run = empty_through(sg, least, run, s);
         }
     }
 }
