@@ -227,6 +227,16 @@ TEST(SentenceParse, GeneratedSentencesAndTheirDerivations) {
 
 // Bad input gets a plain answer in its block, never a positive chance for a
 // sentence that cannot be written.
+// A runaway sentence's derivation is a chain as long as the expansions allowed;
+// freed node within node it would overrun the call stack.
+TEST(SentenceParse, DeepDerivationsAreFreedWithoutRecursion) {
+    Derivation root;
+    Derivation* at = &root;
+    for (int depth = 0; depth < 1'000'000; ++depth) at = &at->children.emplace_back();
+    dismantle(root);
+    EXPECT_TRUE(root.children.empty());
+}
+
 TEST(Answers, BadInputGetsAPlainAnswer) {
     const struct {
         const char* what;
