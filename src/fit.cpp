@@ -3,7 +3,10 @@
 #include "fit.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <optional>
+#include <utility>
 
 std::size_t allowed_by(const Bounds& bounds, Bound bound) {
     return bound == Bound::words        ? bounds.words
@@ -105,15 +108,17 @@ std::size_t unit(std::size_t allowed) {
 
 // The mixtures of the bounds tried, as shares of words, characters and
 // expansions: the pairs first, since a pair that rules out sentences says more.
-constexpr std::size_t mixtures[][3] = {{1, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 3}, {3, 0, 1},
-                                       {1, 3, 0}, {3, 1, 0}, {0, 1, 3}, {0, 3, 1}, {1, 1, 1}};
+constexpr std::array<std::size_t, 3> mixtures[] = {{1, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 3}, {3, 0, 1},
+                                                   {1, 3, 0}, {3, 1, 0}, {0, 1, 3}, {0, 3, 1}, {1, 1, 1}};
 
 struct Mixed {
     Weights weights;
     std::size_t at_the_bounds;  // what a sentence at every bound of the mixture takes
 };
 
-std::optional<Mixed> mixed(const std::size_t (&shares)[3], const Bounds& bounds) {
+using Shares = std::array<std::size_t, 3>;  // of words, characters and expansions
+
+std::optional<Mixed> mixed(const Shares& shares, const Bounds& bounds) {
     const std::size_t allowed[3] = {bounds.words, bounds.characters, bounds.expansions};
     std::size_t weight[3] = {0, 0, 0};
     std::size_t sum = 0;
@@ -125,7 +130,7 @@ std::optional<Mixed> mixed(const std::size_t (&shares)[3], const Bounds& bounds)
     return Mixed{{weight[0], weight[1], weight[2]}, sum};
 }
 
-std::vector<Bound> bounds_in(const std::size_t (&shares)[3]) {
+std::vector<Bound> bounds_in(const Shares& shares) {
     std::vector<Bound> in;
     const Bound bound[3] = {Bound::words, Bound::characters, Bound::expansions};
     for (int k = 0; k < 3; ++k)
@@ -133,24 +138,72 @@ std::vector<Bound> bounds_in(const std::size_t (&shares)[3]) {
     return in;
 }
 
-// Tries the mixtures in turn: a cheapest sentence of one that fits shows that
-// some sentence does; a least cost past what a sentence at the bounds takes
-// shows that none can.
-void weigh_together(Fit& fit, const Category_graph& graph, Index start, const Bounds& bounds) {
-    for (const auto& shares : mixtures) {
-        const std::optional<Mixed> m = mixed(shares, bounds);
-        if (!m) continue;
-        const Least_costs least = least_costs(graph, fit.characters, m->weights);
-        if (least.cost[start] > m->at_the_bounds) {
-            fit.fitting = Fitting::fits_none;
-            fit.together = bounds_in(shares);
-            return;
-        }
-        if (chosen_fits(graph, fit.characters, least.choice, start, bounds)) {
-            fit.fitting = Fitting::fits;
-            return;
+// What one mixture shows: a cheapest sentence of it that fits shows that some
+// sentence does; a least cost past what a sentence at the bounds takes shows
+// that none can. `excess` is by how much the least cost passes that, or falls
+// short of it.
+struct Weighed {
+    Fitting fitting = Fitting::perhaps_none;
+    Shares shares{0, 0, 0};
+    double excess = -std::numeric_limits<double>::infinity();
+};
+
+Weighed weigh(const Fit& fit, const Category_graph& graph, Index start, const Bounds& bounds,
+              const Shares& shares) {
+    const std::optional<Mixed> m = mixed(shares, bounds);
+    if (!m) return {Fitting::perhaps_none, shares};
+    const Least_costs least = least_costs(graph, fit.characters, m->weights);
+    const double excess = static_cast<double>(least.cost[start]) - static_cast<double>(m->at_the_bounds);
+    if (least.cost[start] > m->at_the_bounds) return {Fitting::fits_none, shares, excess};
+    if (chosen_fits(graph, fit.characters, least.choice, start, bounds))
+        return {Fitting::fits, shares, excess};
+    return {Fitting::perhaps_none, shares, excess};
+}
+
+// The mixture of bounds `k` and `l` in the shares s and parts - s.
+constexpr std::size_t parts = 128;
+Shares pair_of(int k, int l, std::size_t s) {
+    Shares shares{0, 0, 0};
+    shares[k] = s;
+    shares[l] = parts - s;
+    return shares;
+}
+
+// A least cost is the least of sums linear in the shares, so its excess over a
+// sentence at the bounds is concave in them: a search by thirds finds the best
+// mixture of a pair in a dozen least costs.
+Weighed best_of_pair(const Fit& fit, const Category_graph& graph, Index start, const Bounds& bounds, int k,
+                     int l) {
+    std::size_t low = 1;
+    std::size_t high = parts - 1;
+    while (high - low > 2) {
+        const Weighed a = weigh(fit, graph, start, bounds, pair_of(k, l, low + (high - low) / 3));
+        if (a.fitting != Fitting::perhaps_none) return a;
+        const Weighed b = weigh(fit, graph, start, bounds, pair_of(k, l, high - (high - low) / 3));
+        if (b.fitting != Fitting::perhaps_none) return b;
+        if (a.excess < b.excess) {
+            low = a.shares[k];
+        } else {
+            high = b.shares[k];
         }
     }
+    return {};
+}
+
+// Whether `w` settles the fit, and then records it.
+bool settled_by(Fit& fit, const Weighed& w) {
+    if (w.fitting == Fitting::perhaps_none) return false;
+    fit.fitting = w.fitting;
+    if (w.fitting == Fitting::fits_none) fit.together = bounds_in(w.shares);
+    return true;
+}
+
+// Tries the fixed mixtures in turn, then the best mixture of each pair.
+void weigh_together(Fit& fit, const Category_graph& graph, Index start, const Bounds& bounds) {
+    for (const Shares& shares : mixtures)
+        if (settled_by(fit, weigh(fit, graph, start, bounds, shares))) return;
+    for (const auto& [k, l] : {std::pair<int, int>{0, 1}, {0, 2}, {1, 2}})
+        if (settled_by(fit, best_of_pair(fit, graph, start, bounds, k, l))) return;
     fit.fitting = Fitting::perhaps_none;
     fit.together = {Bound::words, Bound::characters, Bound::expansions};
 }

@@ -580,6 +580,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1: kein Satz haelt die Grenzen fuer Woerter (4000000) und Ersetzungen von Kategorien "
                   "(20000000) zugleich ein"},
                  "0"},
+        // Each sentence is past a bound; of the mixtures of words and characters only
+        // those near two thirds of words to one of characters rule them all out.
+        Fit_case{
+            "only a mixture between the fixed ones rules every sentence out",
+            "<sentence> <C> <C> <C>\n<C> <A0>\n<C> <B0>\n" + doubling_lines("A", 21, " a") +
+                doubling_lines("B", 19, " " + std::string(200, 'b')),
+            {"1: kein Satz haelt die Grenzen fuer Woerter (4000000) und Zeichen (128000000) zugleich ein"},
+            ""},
         // <C> takes 1802240 words and 8388607 expansions: no single measure finds it.
         Fit_case{
             "a sentence of neither the fewest words nor expansions fits",
