@@ -124,6 +124,7 @@ Length_distribution length_distribution(const Sentence_grammar& sg) {
     d.never = ending.ends_surely[sg.start]
                   ? Bounded{}
                   : Bounded{scaled(below(1 - ending.ends_high[sg.start])), scaled(above(1 - ends_low))};
+    if (!sg.can_end[sg.start]) return d;  // no length to tell, and no share of the ending ones to reach
     Lengths l = lengths_of(sg, reached);
     double ended = 0;
     for (std::size_t k = 0; k <= longest_length; ++k) {

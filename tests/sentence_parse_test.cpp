@@ -288,6 +288,7 @@ TEST(Lengths, HandWorkedDistributions) {
         {"<sentence> a\n", "0 Woerter: 0 %\n1 Wort: 100 %\nendet nie: 0 %\n"},
         {"<sentence>\n<sentence> a <w>\n<w>\n<w> b <v>\n<v>\n<v> c\n",
          "0 Woerter: 50 %\n1 Wort: 25 %\n2 Woerter: 13 %\n3 Woerter: 13 %\nendet nie: 0 %\n"},
+        {"<sentence> a <s>\n<s> <s> b\n", "endet nie: 100 %\n"},  // not a thousand lines of 0 %
     };
     for (const auto& e : exact)
         EXPECT_EQ(lengths_text(length_distribution(sentence_grammar(grammar_of_text(e.grammar)))), e.text)
