@@ -6,11 +6,11 @@
 #include <sstream>
 #include <string>
 
-#include "analysis.h"
-#include "findings.h"
+#include "analysis/analysis.h"
+#include "core/reader.h"
 #include "grammar.h"
 #include "grammar_families.h"
-#include "reader.h"
+#include "report/findings.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "generator.h"
+#include "core/generator.h"
+#include "core/names.h"
+#include "core/reader.h"
+#include "core/sentence_writer.h"
 #include "grammar.h"
-#include "names.h"
-#include "reader.h"
-#include "sentence_writer.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "lengths.h"
-#include "sentence_parse.h"
+#include "analysis/lengths.h"
+#include "analysis/sentence_parse.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis.h"
-#include "findings.h"
-#include "generator.h"
+#include "analysis/analysis.h"
+#include "core/generator.h"
+#include "core/reader.h"
 #include "grammar_errors.h"
-#include "reader.h"
+#include "report/findings.h"
 
 namespace {
 

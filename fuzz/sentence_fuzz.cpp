@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "derivation.h"
-#include "generator.h"
-#include "reader.h"
-#include "sentence_parse.h"
+#include "analysis/derivation.h"
+#include "analysis/sentence_parse.h"
+#include "core/generator.h"
+#include "core/reader.h"
 
 namespace {
 

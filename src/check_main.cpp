@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis.h"
-#include "answers.h"
-#include "findings.h"
-#include "messages.h"
-#include "reader.h"
+#include "analysis/analysis.h"
+#include "core/messages.h"
+#include "core/reader.h"
+#include "report/answers.h"
+#include "report/findings.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "diagnosis.h"
-#include "generator.h"
+#include "core/generator.h"
+#include "core/messages.h"
+#include "core/reader.h"
+#include "core/sentence_writer.h"
 #include "grammar.h"
 #include "grammar_errors.h"
-#include "messages.h"
-#include "reader.h"
-#include "sentence_writer.h"
+#include "report/diagnosis.h"
 
 Grammar gr;
 long sek;

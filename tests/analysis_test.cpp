@@ -10,8 +10,8 @@
 #include <string>
 
 #include "../bench/grammar_families.h"
-#include "analysis.h"
-#include "figures.h"
+#include "analysis/analysis.h"
+#include "report/figures.h"
 #include "test_support.h"
 
 namespace {

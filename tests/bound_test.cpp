@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bounds.h"
-#include "generator.h"
+#include "core/generator.h"
+#include "core/names.h"
 #include "grammar_errors.h"
-#include "names.h"
 #include "test_support.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "analysis.h"
-#include "findings.h"
+#include "analysis/analysis.h"
+#include "core/reader.h"
 #include "grammar_errors.h"
-#include "reader.h"
+#include "report/findings.h"
 #include "test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "suggestions.h"
+#include "analysis/suggestions.h"
 #include "test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "messages.h"
+#include "core/messages.h"
 #include "test_support.h"
 
 namespace {

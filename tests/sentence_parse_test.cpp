@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "answers.h"
-#include "lengths.h"
-#include "sentence_parse.h"
+#include "analysis/lengths.h"
+#include "analysis/sentence_parse.h"
+#include "report/answers.h"
 #include "test_support.h"
 
 namespace {

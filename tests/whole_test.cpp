@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "whole.h"
+#include "numbers/whole.h"
 
 namespace {
 

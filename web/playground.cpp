@@ -14,19 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "analysis.h"
-#include "answers.h"
-#include "derivation.h"
-#include "diagnosis.h"
-#include "findings.h"
-#include "generator.h"
+#include "analysis/analysis.h"
+#include "analysis/derivation.h"
+#include "analysis/lengths.h"
+#include "analysis/sentence_parse.h"
+#include "core/generator.h"
+#include "core/messages.h"
+#include "core/reader.h"
+#include "core/sentence_writer.h"
 #include "grammar.h"
 #include "grammar_errors.h"
-#include "lengths.h"
-#include "messages.h"
-#include "reader.h"
-#include "sentence_parse.h"
-#include "sentence_writer.h"
+#include "report/answers.h"
+#include "report/diagnosis.h"
+#include "report/findings.h"
 
 using emscripten::val;
 

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+// Finding the undefined word that keeps a category from ending.
+#include "analysis/culprits.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Per category, the alternatives that use it, once per use.
+struct Users {
+    std::vector<Index> first;  // per category, and one past the last
+    std::vector<Index> alternatives;
+};
+
+Users users_of(const Category_graph& graph) {
+    Users u{std::vector<Index>(size_of(graph) + 1, 0), std::vector<Index>(graph.uses.size())};
+    for (const Index c : graph.uses) ++u.first[c + 1];
+    for (std::size_t c = 0; c < size_of(graph); ++c) u.first[c + 1] += u.first[c];
+    std::vector<Index> next(u.first.begin(), u.first.end() - 1);
+    for (Index a = 0; a + 1 < graph.first_use.size(); ++a)
+        for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k)
+            u.alternatives[next[graph.uses[k]]++] = a;
+    return u;
+}
+
+std::vector<Index> owners_of(const Category_graph& graph) {
+    std::vector<Index> owner(graph.first_use.size() - 1);
+    for (Index c = 0; c < graph.names.defined; ++c)
+        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) owner[a] = c;
+    return owner;
+}
+
+// The categories that could end only if every undefined word did, in the order
+// found, and by which alternative each first could: the usual search for
+// categories that end, with the undefined words counted as ending from the start.
+struct Endings {
+    std::vector<Index> found;
+    std::vector<Index> by;  // per category
+};
+
+// The search's state: per alternative its uses that cannot end yet, and the
+// categories found able to end, whose users are still to be told.
+struct Search {
+    const Category_graph& graph;
+    const std::vector<std::size_t>& least;
+    std::vector<Index> owner;
+    std::vector<Index> waiting;
+    std::vector<Index> to_tell;
+    Endings endings;
+};
+
+bool could_end_anyway(const Search& s, Index c) {
+    return c >= s.graph.names.defined || s.least[c] != never_ends;
+}
+
+// Alternative a waits for one use less; with none left, its category could end by it.
+void one_less(Search& s, Index a) {
+    if (s.waiting[a] != 0 && --s.waiting[a] != 0) return;
+    const Index c = s.owner[a];
+    if (could_end_anyway(s, c) || s.endings.by[c] != no_category) return;
+    s.endings.by[c] = a;
+    s.endings.found.push_back(c);
+    s.to_tell.push_back(c);
+}
+
+Endings ending_alternatives(const Category_graph& graph, const std::vector<std::size_t>& least) {
+    Search s{graph, least, owners_of(graph), {}, {}, {{}, std::vector<Index>(size_of(graph), no_category)}};
+    s.waiting.assign(s.owner.size(), 0);
+    for (Index a = 0; a < s.owner.size(); ++a) {
+        for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k)
+            s.waiting[a] += could_end_anyway(s, graph.uses[k]) ? 0 : 1;
+        if (s.waiting[a] == 0) one_less(s, a);
+    }
+    const Users users = users_of(graph);
+    while (!s.to_tell.empty()) {
+        const Index c = s.to_tell.back();
+        s.to_tell.pop_back();
+        for (Index k = users.first[c]; k != users.first[c + 1]; ++k) one_less(s, users.alternatives[k]);
+    }
+    return std::move(s.endings);
+}
+
+}  // namespace
+
+// Each category's alternative names either an undefined word or a category
+// found before it, whose cause is then known.
+std::vector<Index> undefined_causes(const Category_graph& graph, const std::vector<std::size_t>& least) {
+    const Endings endings = ending_alternatives(graph, least);
+    std::vector<Index> cause(size_of(graph), no_category);
+    for (const Index c : endings.found) {
+        const Index a = endings.by[c];
+        for (Index k = graph.first_use[a]; k != graph.first_use[a + 1] && cause[c] == no_category; ++k) {
+            const Index u = graph.uses[k];
+            if (u >= graph.names.defined)
+                cause[c] = u;
+            else if (least[u] == never_ends)
+                cause[c] = cause[u];
+        }
+    }
+    return cause;
+}
+
+std::vector<bool> considered(const Category_graph& graph, Index start) {
+    if (start < graph.names.defined) return reachable_from(graph, start);
+    std::vector<bool> everything(size_of(graph), true);
+    return everything;
+}
+
+std::vector<Undefined_use> undefined_uses(const Category_graph& graph, const std::vector<bool>& considered) {
+    const Index defined = graph.names.defined;
+    std::vector<Undefined_use> uses(size_of(graph) - defined);
+    for (Index w = defined; w < size_of(graph); ++w) uses[w - defined].word = w;
+    for (Index c = 0; c < defined; ++c) {
+        if (!considered[c]) continue;
+        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a)
+            for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
+                if (graph.uses[k] < defined) continue;
+                Undefined_use& use = uses[graph.uses[k] - defined];
+                if (use.users.empty() || use.users.back() != c) use.users.push_back(c);
+            }
+    }
+    uses.erase(
+        std::remove_if(uses.begin(), uses.end(), [](const Undefined_use& u) { return u.users.empty(); }),
+        uses.end());
+    std::sort(uses.begin(), uses.end(), [&](const Undefined_use& a, const Undefined_use& b) {
+        return *graph.names.names[a.word] < *graph.names.names[b.word];
+    });
+    return uses;
+}
+
+namespace {
+
+// The categories `start` reaches and the undefined words, each of those defined
+// as ending at once: numbered, as the grammar's categories are, by their names'
+// order, and built from the graph rather than from a copy of the grammar.
+struct Ending {
+    Category_graph graph;
+    Index start;
+};
+
+Ending ending_graph(const Category_graph& graph, Index start, const std::vector<Undefined_use>& undefined) {
+    const std::vector<bool> reached = reachable_from(graph, start);
+    const auto& names = graph.names.names;
+    std::vector<Index> order;  // the old numbers, in the new order
+    auto word = undefined.begin();
+    for (Index c = 0; c < graph.names.defined; ++c) {
+        if (!reached[c]) continue;
+        for (; word != undefined.end() && *names[word->word] < *names[c]; ++word) order.push_back(word->word);
+        order.push_back(c);
+    }
+    for (; word != undefined.end(); ++word) order.push_back(word->word);
+    std::vector<Index> renumbered(size_of(graph), no_category);
+    for (Index k = 0; k < order.size(); ++k) renumbered[order[k]] = k;
+    Ending e{{}, renumbered[start]};
+    Category_graph& ending = e.graph;
+    ending.names.defined = index_of(order.size());
+    for (const Index old : order) ending.names.names.push_back(names[old]);
+    ending.first_use.push_back(0);
+    for (const Index old : order) {
+        ending.first_alternative.push_back(index_of(ending.plain_words.size()));
+        if (old >= graph.names.defined) {  // one empty alternative
+            ending.plain_words.push_back(0);
+            ending.first_use.push_back(index_of(ending.uses.size()));
+            continue;
+        }
+        for (Index a = graph.first_alternative[old]; a != graph.first_alternative[old + 1]; ++a) {
+            ending.plain_words.push_back(graph.plain_words[a]);
+            for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
+                Index& number = renumbered[graph.uses[k]];
+                if (number == no_category) {  // an undefined word not listed stays undefined
+                    number = index_of(ending.names.names.size());
+                    ending.names.names.push_back(names[graph.uses[k]]);
+                }
+                ending.uses.push_back(number);
+            }
+            ending.first_use.push_back(index_of(ending.uses.size()));
+        }
+    }
+    ending.first_alternative.resize(size_of(ending) + 1, index_of(ending.plain_words.size()));
+    return e;
+}
+
+}  // namespace
+
+bool ends_surely_but_for(const Category_graph& graph, Index start,
+                         const std::vector<Undefined_use>& undefined) {
+    const Ending e = ending_graph(graph, start, undefined);
+    return ends_surely(e.graph, e.start);
+}

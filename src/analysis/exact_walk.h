@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// One walk for the exact fractions of a category's figures: component by component over what it reaches.
+#ifndef GRAMMAR_EXACT_WALK_H
+#define GRAMMAR_EXACT_WALK_H
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "numbers/ratio.h"
+
+// Past this many categories reached, a figure's fraction is not sought: its work
+// grows with them and the bounds of the doubles decide most figures anyway.
+constexpr std::size_t most_exact_categories = 10'000;
+
+// Category c's value as a fraction: solve(begin, end, values) sets the values of
+// the component [begin, end), those it uses being set, and says whether it could.
+// None where c reaches too many categories or a component has no fraction.
+template <typename Solve>
+std::optional<Ratio> exact_walk(const Category_graph& graph, const Components& components, Index c,
+                                Solve solve) {
+    const std::vector<bool> reached = reachable_from(graph, c);
+    if (static_cast<std::size_t>(std::count(reached.begin(), reached.end(), true)) > most_exact_categories)
+        return std::nullopt;
+    std::vector<std::optional<Ratio>> values(size_of(graph));
+    for (std::size_t k = 0; k + 1 < components.first_member.size(); ++k) {
+        const Index* begin = components.members.data() + components.first_member[k];
+        const Index* end = components.members.data() + components.first_member[k + 1];
+        if (reached[*begin] && !solve(begin, end, values)) return std::nullopt;
+    }
+    return values[c];
+}
+
+#endif

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: MIT
+// Whether a sentence can fit all the bounds at once, from least costs of single and weighted measures.
+#include "analysis/fit.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+#include <utility>
+
+std::size_t allowed_by(const Bounds& bounds, Bound bound) {
+    return bound == Bound::words        ? bounds.words
+           : bound == Bound::characters ? bounds.characters
+                                        : bounds.expansions;
+}
+
+std::vector<Limit> limits_of(const std::vector<Bound>& bounds, const Bounds& allowed) {
+    std::vector<Limit> limits;
+    limits.reserve(bounds.size());
+    for (const Bound bound : bounds) limits.push_back({bound, allowed_by(allowed, bound)});
+    return limits;
+}
+
+namespace {
+
+// What one sentence takes of each measure.
+struct Sentence_cost {
+    std::size_t words = 0;
+    std::size_t characters = 0;
+    std::size_t expansions = 0;
+};
+
+Sentence_cost plus(Sentence_cost a, const Sentence_cost& b) {
+    return {saturating_add(a.words, b.words), saturating_add(a.characters, b.characters),
+            saturating_add(a.expansions, b.expansions)};
+}
+
+// What the sentences that following the choices make take, per category: each
+// after those its chosen alternative uses, with a stack of its own, since the
+// choices may chain thousands of categories. They never come back to a
+// category, so none is on the stack twice.
+struct Chosen {
+    const Category_graph& graph;
+    const std::vector<std::size_t>& characters;
+    const std::vector<Index>& choice;
+    std::vector<std::optional<Sentence_cost>> cost;
+};
+
+Sentence_cost plain_cost(const Chosen& c, Index a) { return {c.graph.plain_words[a], c.characters[a], 1}; }
+
+const Sentence_cost& cost_of(Chosen& c, Index category) {
+    struct Open {
+        Index category;
+        Index next_use;
+        Sentence_cost sum;
+    };
+    const auto open = [&](Index k) {
+        return Open{k, c.graph.first_use[c.choice[k]], plain_cost(c, c.choice[k])};
+    };
+    std::vector<Open> pending;
+    if (!c.cost[category]) pending.push_back(open(category));
+    while (!pending.empty()) {
+        Open& top = pending.back();
+        if (top.next_use == c.graph.first_use[c.choice[top.category] + 1]) {
+            c.cost[top.category] = top.sum;
+            pending.pop_back();
+        } else if (const Index w = c.graph.uses[top.next_use]; c.cost[w]) {
+            top.sum = plus(top.sum, *c.cost[w]);
+            ++top.next_use;
+        } else {
+            pending.push_back(open(w));
+        }
+    }
+    return *c.cost[category];
+}
+
+bool fits(const Sentence_cost& cost, const Bounds& bounds) {
+    return cost.words <= bounds.words && cost.characters <= bounds.characters &&
+           cost.expansions <= bounds.expansions;
+}
+
+// Whether one of the sentences that take an alternative of the start and then
+// follow the choices fits the bounds. Trying each of the start's alternatives
+// costs little and finds sentences that its own choice alone would miss.
+bool chosen_fits(const Category_graph& graph, const std::vector<std::size_t>& characters,
+                 const std::vector<Index>& choice, Index start, const Bounds& bounds) {
+    Chosen chosen{graph, characters, choice, std::vector<std::optional<Sentence_cost>>(size_of(graph))};
+    for (Index a = graph.first_alternative[start]; a != graph.first_alternative[start + 1]; ++a) {
+        Sentence_cost sum = plain_cost(chosen, a);
+        bool ends = true;
+        for (Index u = graph.first_use[a]; u != graph.first_use[a + 1] && ends; ++u) {
+            ends = choice[graph.uses[u]] != no_category;
+            if (ends) sum = plus(sum, cost_of(chosen, graph.uses[u]));
+        }
+        if (ends && fits(sum, bounds)) return true;
+    }
+    return false;
+}
+
+// Whole weights that make each bound count alike: a sentence at every bound
+// takes about `scale` of each. Any weights not below 0 prove something, so these
+// need not be exact, and a 32-bit size_t (the browser's) gets a smaller scale.
+constexpr std::size_t scale = std::size_t{1} << (sizeof(std::size_t) >= 8 ? 40U : 28U);
+
+std::size_t unit(std::size_t allowed) {
+    return std::max<std::size_t>(1, scale / std::max<std::size_t>(1, allowed));
+}
+
+// The mixtures of the bounds tried, as shares of words, characters and
+// expansions: the pairs first, since a pair that rules out sentences says more.
+constexpr std::array<std::size_t, 3> mixtures[] = {{1, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 3}, {3, 0, 1},
+                                                   {1, 3, 0}, {3, 1, 0}, {0, 1, 3}, {0, 3, 1}, {1, 1, 1}};
+
+struct Mixed {
+    Weights weights;
+    std::size_t at_the_bounds;  // what a sentence at every bound of the mixture takes
+};
+
+using Shares = std::array<std::size_t, 3>;  // of words, characters and expansions
+
+std::optional<Mixed> mixed(const Shares& shares, const Bounds& bounds) {
+    const std::size_t allowed[3] = {bounds.words, bounds.characters, bounds.expansions};
+    std::size_t weight[3] = {0, 0, 0};
+    std::size_t sum = 0;
+    for (int k = 0; k < 3; ++k) {
+        weight[k] = saturating_times(shares[k], unit(allowed[k]));
+        sum = saturating_add(sum, saturating_times(weight[k], allowed[k]));
+    }
+    if (sum == never_ends - 1) return std::nullopt;  // proves nothing
+    return Mixed{{weight[0], weight[1], weight[2]}, sum};
+}
+
+std::vector<Bound> bounds_in(const Shares& shares) {
+    std::vector<Bound> in;
+    const Bound bound[3] = {Bound::words, Bound::characters, Bound::expansions};
+    for (int k = 0; k < 3; ++k)
+        if (shares[k] != 0) in.push_back(bound[k]);
+    return in;
+}
+
+// What one mixture shows: a cheapest sentence of it that fits shows that some
+// sentence does; a least cost past what a sentence at the bounds takes shows
+// that none can. `excess` is by how much the least cost passes that, or falls
+// short of it.
+struct Weighed {
+    Fitting fitting = Fitting::perhaps_none;
+    Shares shares{0, 0, 0};
+    double excess = -std::numeric_limits<double>::infinity();
+};
+
+Weighed weigh(const Fit& fit, const Category_graph& graph, Index start, const Bounds& bounds,
+              const Shares& shares) {
+    const std::optional<Mixed> m = mixed(shares, bounds);
+    if (!m) return {Fitting::perhaps_none, shares};
+    const Least_costs least = least_costs(graph, fit.characters, m->weights);
+    const double excess = static_cast<double>(least.cost[start]) - static_cast<double>(m->at_the_bounds);
+    if (least.cost[start] > m->at_the_bounds) return {Fitting::fits_none, shares, excess};
+    if (chosen_fits(graph, fit.characters, least.choice, start, bounds))
+        return {Fitting::fits, shares, excess};
+    return {Fitting::perhaps_none, shares, excess};
+}
+
+// The mixture of bounds `k` and `l` in the shares s and parts - s.
+constexpr std::size_t parts = 128;
+Shares pair_of(int k, int l, std::size_t s) {
+    Shares shares{0, 0, 0};
+    shares[k] = s;
+    shares[l] = parts - s;
+    return shares;
+}
+
+// A least cost is the least of sums linear in the shares, so its excess over a
+// sentence at the bounds is concave in them: a search by thirds finds the best
+// mixture of a pair in a dozen least costs.
+Weighed best_of_pair(const Fit& fit, const Category_graph& graph, Index start, const Bounds& bounds, int k,
+                     int l) {
+    std::size_t low = 1;
+    std::size_t high = parts - 1;
+    while (high - low > 2) {
+        const Weighed a = weigh(fit, graph, start, bounds, pair_of(k, l, low + (high - low) / 3));
+        if (a.fitting != Fitting::perhaps_none) return a;
+        const Weighed b = weigh(fit, graph, start, bounds, pair_of(k, l, high - (high - low) / 3));
+        if (b.fitting != Fitting::perhaps_none) return b;
+        if (a.excess < b.excess) {
+            low = a.shares[k];
+        } else {
+            high = b.shares[k];
+        }
+    }
+    return {};
+}
+
+// Whether `w` settles the fit, and then records it.
+bool settled_by(Fit& fit, const Weighed& w) {
+    if (w.fitting == Fitting::perhaps_none) return false;
+    fit.fitting = w.fitting;
+    if (w.fitting == Fitting::fits_none) fit.together = bounds_in(w.shares);
+    return true;
+}
+
+// Tries the fixed mixtures in turn, then the best mixture of each pair.
+void weigh_together(Fit& fit, const Category_graph& graph, Index start, const Bounds& bounds) {
+    for (const Shares& shares : mixtures)
+        if (settled_by(fit, weigh(fit, graph, start, bounds, shares))) return;
+    for (const auto& [k, l] : {std::pair<int, int>{0, 1}, {0, 2}, {1, 2}})
+        if (settled_by(fit, best_of_pair(fit, graph, start, bounds, k, l))) return;
+    fit.fitting = Fitting::perhaps_none;
+    fit.together = {Bound::words, Bound::characters, Bound::expansions};
+}
+
+}  // namespace
+
+Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Bounds& bounds) {
+    Fit fit;
+    fit.characters = plain_characters(g);
+    const std::pair<Measure, Bound> kinds[] = {{Measure::words, Bound::words},
+                                               {Measure::characters, Bound::characters},
+                                               {Measure::expansions, Bound::expansions}};
+    for (const auto& [measure, bound] : kinds)
+        fit.bounds.push_back({measure, bound, allowed_by(bounds, bound),
+                              least_costs(graph, fit.characters, weights_of(measure))});
+    if (start >= graph.names.defined || fit.bounds.front().least.cost[start] == never_ends) return fit;
+    bool some_fits = false;
+    fit.fitting = Fitting::fits;
+    for (const Bound_least& b : fit.bounds) {
+        if (b.least.cost[start] > b.allowed) fit.fitting = Fitting::exceeds_one;
+        some_fits = some_fits || chosen_fits(graph, fit.characters, b.least.choice, start, bounds);
+    }
+    if (fit.fitting == Fitting::fits && !some_fits) weigh_together(fit, graph, start, bounds);
+    return fit;
+}
+
+std::vector<double> least_below(const Fit& fit, const Category_graph& graph, const Bound_least& bound) {
+    return least_costs_below(graph, fit.characters, bound.measure);
+}

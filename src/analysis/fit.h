@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// Whether a sentence can fit all the bounds at once: the least each bound takes, and sums that rule out the
+// rest.
+#ifndef GRAMMAR_FIT_H
+#define GRAMMAR_FIT_H
+
+#include <cstddef>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "bounds.h"
+#include "core/messages.h"
+#include "core/names.h"
+#include "grammar.h"
+#include "grammar_errors.h"
+
+std::size_t allowed_by(const Bounds& bounds, Bound bound);
+// The bounds with what each allows, for the messages.
+std::vector<Limit> limits_of(const std::vector<Bound>& bounds, const Bounds& allowed);
+
+// What one bound counts, how much of it is allowed, and the least of it per category.
+struct Bound_least {
+    Measure measure;
+    Bound bound;
+    std::size_t allowed;
+    Least_costs least;
+};
+
+enum class Fitting {
+    fits,          // some sentence fits every bound: one of the cheapest was found to
+    exceeds_one,   // even the least of one bound is past it
+    fits_none,     // each bound can be met alone, but a weighted sum shows that none meets all at once
+    perhaps_none,  // no sentence found fits them all, and none of the sums rules that out
+    does_not_end,  // the start is undefined or can never end
+};
+
+struct Fit {
+    std::vector<std::size_t> characters;  // per alternative, as plain_characters gives them
+    std::vector<Bound_least> bounds;      // words, characters, expansions
+    Fitting fitting = Fitting::does_not_end;
+    std::vector<Bound> together;  // fits_none: the bounds no sentence meets at once; perhaps_none: all
+};
+
+// How the sentences of `start` stand against `bounds`.
+Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Bounds& bounds);
+
+// Lower bounds on the least of one bound per category, for its figures where the
+// whole numbers saturate.
+std::vector<double> least_below(const Fit& fit, const Category_graph& graph, const Bound_least& bound);
+
+#endif

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// How long a grammar's sentences get: the chance of each number of words, and of never ending.
+#ifndef GRAMMAR_LENGTHS_H
+#define GRAMMAR_LENGTHS_H
+
+#include <cstddef>
+#include <vector>
+
+#include "analysis/sentence_parse.h"
+#include "numbers/scaled.h"
+
+// The distribution goes as far as this many words at most.
+constexpr std::size_t longest_length = 1000;
+
+struct Length_distribution {
+    std::vector<Bounded> exactly;  // per number of words from 0: the chance of exactly so many
+    Bounded never;                 // the chance that a sentence never ends
+};
+// Up to the first length by which 99.9 % of the sentences that end have ended,
+// or longest_length words.
+Length_distribution length_distribution(const Sentence_grammar& sg);
+
+#endif

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+// Stabilised biconjugate gradients on a sparse matrix I - S, in plain rounding.
+#include "analysis/linear_solve.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// y = (I - S) x
+void times_matrix(const Sparse_rows& s, const std::vector<double>& x, std::vector<double>& y) {
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        double sum = x[i];
+        for (Index k = s.begin[i]; k != s.begin[i + 1]; ++k) sum -= s.entry[k] * x[s.column[k]];
+        y[i] = sum;
+    }
+}
+
+double dot(const std::vector<double>& a, const std::vector<double>& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) sum += a[i] * b[i];
+    return sum;
+}
+
+// a += factor b
+void add_times(std::vector<double>& a, double factor, const std::vector<double>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] += factor * b[i];
+}
+
+}  // namespace
+
+Estimate estimate_solution(const Sparse_rows& s, const std::vector<double>& b, long most_steps,
+                           double tolerance) {
+    const std::size_t n = b.size();
+    Estimate e{std::vector<double>(n, 0.0), 0};
+    std::vector<double>& x = e.x;
+    std::vector<double> r = b;
+    // A shadow residual of no pattern: b itself, the usual choice, is orthogonal to
+    // the next residual where S moves along a cycle, and the method breaks down.
+    std::vector<double> shadow(n);
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < n; ++i) {
+        state = state * 1664525U + 1013904223U;
+        shadow[i] = static_cast<double>(state >> 8U) / 0x1p24 - 0.5;
+    }
+    std::vector<double> p(n, 0.0);
+    std::vector<double> v(n, 0.0);
+    std::vector<double> t(n, 0.0);
+    const double wanted = tolerance * tolerance * dot(b, b);
+    double rho = 1;
+    double alpha = 1;
+    double omega = 1;
+    for (; e.steps < most_steps && dot(r, r) > wanted; ++e.steps) {
+        const double rho_next = dot(shadow, r);
+        if (rho_next == 0 || omega == 0) break;  // broken down: what was reached is the estimate
+        const double beta = rho_next / rho * (alpha / omega);
+        rho = rho_next;
+        for (std::size_t i = 0; i < n; ++i) p[i] = r[i] + beta * (p[i] - omega * v[i]);
+        times_matrix(s, p, v);
+        const double along = dot(shadow, v);
+        if (along == 0) break;
+        alpha = rho / along;
+        add_times(r, -alpha, v);  // r is now s of the method
+        add_times(x, alpha, p);
+        if (dot(r, r) <= wanted) break;
+        times_matrix(s, r, t);
+        const double tt = dot(t, t);
+        omega = tt == 0 ? 0 : dot(t, r) / tt;
+        add_times(x, omega, r);
+        add_times(r, -omega, t);
+    }
+    for (double& value : x)
+        if (!std::isfinite(value)) value = 0;
+    return e;
+}

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// How varied a grammar's sentences are: how many there can be, and how likely two are one derivation.
+#ifndef GRAMMAR_VARIETY_H
+#define GRAMMAR_VARIETY_H
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/names.h"
+#include "grammar.h"
+#include "numbers/ratio.h"
+#include "numbers/scaled.h"
+
+// A count that saturates, so that memory stays small per category: exact while
+// it fits in 64 bits, beyond that only a lower bound.
+struct Count {
+    std::uint64_t exact = 0;  // when not huge
+    bool huge = false;
+    Scaled low;  // when huge
+};
+Count operator+(const Count& a, const Count& b);
+Count operator*(const Count& a, const Count& b);
+
+// For a start that ends surely; otherwise `known` is false and the rest says nothing.
+struct Variety {
+    bool known = false;
+    bool infinite = false;  // the language is infinite: a cycle of categories adds words
+    // When finite: the derivations, alike alternatives merged and cycles that add no
+    // words cut, which no two different sentences share.
+    Count sentences;
+    // The chance that two independent derivations are the same: the least fixed
+    // point of s_c = sum over c's merged alternatives r of p_r^2 times s_w for each
+    // category w that r uses. Bounds, and the value itself where it is a fraction
+    // that fits (the start's categories outside every cycle, small enough) where
+    // the bounds leave two digits open.
+    double coincidence_low = 0;
+    double coincidence_high = 1;
+    std::optional<Ratio> coincidence;
+    // Where coincidence_low is 0: a lower bound past a double's range, or 0 where
+    // none was found.
+    Scaled coincidence_scaled;
+};
+
+// Per alternative, numbered as in Category_graph: for the first of its category's
+// alternatives with its words, how many there are with them; 0 for the others.
+// From first_alike (see alike.h), or from the grammar itself.
+std::vector<Index> kinds_of(const std::vector<Index>& first_alike);
+std::vector<Index> kinds_of(const Grammar& g);
+
+// Two significant digits, digits / 10^decimals, of a probability in percent from
+// a bound on it, every step rounded down or, with `up`, up: "28" and 0 for 28 %.
+struct Leading_digits {
+    std::uint64_t digits = 0;
+    int decimals = 0;
+};
+Leading_digits leading_digits(double probability, bool up);
+
+struct Category_graph;
+struct Components;
+struct Odds;
+// first_alike: see alike.h.
+Variety variety_of(const std::vector<Index>& first_alike, const Category_graph& graph,
+                   const Components& components, const Odds& odds, Index start);
+
+#endif

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+// Numbering a grammar's categories and the undefined words it uses, and finding a name's number.
+#include "core/names.h"
+
+#include <algorithm>
+#include <new>
+
+const std::string start_category = "<sentence>";
+
+Index index_of(std::size_t n) {
+    if (n >= no_category) throw std::bad_alloc();
+    return static_cast<Index>(n);
+}
+
+namespace {
+
+// Where `name` is or belongs among `numbers`, which are ordered by their names.
+template <typename Numbers>
+auto place_of(const Names& names, const Numbers& numbers, std::string_view name) {
+    return std::lower_bound(numbers.begin(), numbers.end(), name,
+                            [&](Index number, std::string_view n) { return *names.names[number] < n; });
+}
+
+// A name's first eight bytes as a number, shorter names filled with zeros:
+// ordered as the names are wherever they differ, and equal otherwise.
+std::uint64_t key_of(std::string_view name) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        key = (key << 8U) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0U);
+    return key;
+}
+
+// The names' keys are searched first, side by side in memory; the names
+// themselves only among those whose keys are equal.
+Index defined_number(const Names& names, std::string_view name) {
+    const auto keys = std::equal_range(names.keys.begin(), names.keys.end(), key_of(name));
+    const auto begin = names.names.begin();
+    const auto first = begin + (keys.first - names.keys.begin());
+    const auto last = begin + (keys.second - names.keys.begin());
+    const auto at =
+        std::lower_bound(first, last, name, [](const std::string* n, std::string_view s) { return *n < s; });
+    return at != last && **at == name ? static_cast<Index>(at - begin) : no_category;
+}
+
+Index undefined_number(const Names& names, std::string_view name) {
+    const auto at = place_of(names, names.undefined_by_name, name);
+    return at != names.undefined_by_name.end() && *names.names[*at] == name ? *at : no_category;
+}
+
+// Numbers each undefined word by its first use; sorting the uses by name, not
+// inserting them one by one into a sorted table, keeps this linear-logarithmic.
+void number_undefined(Names& names, const std::vector<const std::string*>& uses) {
+    std::vector<Index> by_name(uses.size());
+    for (Index i = 0; i < by_name.size(); ++i) by_name[i] = i;
+    std::stable_sort(by_name.begin(), by_name.end(), [&](Index a, Index b) { return *uses[a] < *uses[b]; });
+    const auto same_word = [&](Index a, Index b) { return *uses[a] == *uses[b]; };
+    by_name.erase(std::unique(by_name.begin(), by_name.end(), same_word), by_name.end());  // first uses stay
+    std::vector<Index> by_use = by_name;
+    std::sort(by_use.begin(), by_use.end());
+    for (const Index use : by_use) names.names.push_back(uses[use]);
+    names.undefined_by_name.reserve(by_name.size());
+    for (const Index use : by_name) {
+        const auto rank = std::lower_bound(by_use.begin(), by_use.end(), use) - by_use.begin();
+        names.undefined_by_name.push_back(index_of(names.defined + static_cast<std::size_t>(rank)));
+    }
+}
+
+}  // namespace
+
+Names category_names(const Grammar& g) {
+    Names names;
+    names.names.reserve(g.size());
+    names.keys.reserve(g.size());
+    for (const auto& category : g) {
+        names.names.push_back(&category.first);
+        names.keys.push_back(key_of(category.first));
+    }
+    names.defined = index_of(g.size());
+    return names;
+}
+
+Names names_of(const Grammar& g) { return numbered_uses(g).names; }
+
+// One search per use: the undefined words, few as a rule, are searched again
+// once they are numbered.
+Numbered_uses numbered_uses(const Grammar& g) {
+    Numbered_uses n{category_names(g), {}};
+    std::vector<const std::string*> undefined;
+    std::vector<std::size_t> at;  // per undefined use, its place among the uses
+    for (const auto& [name, alternatives] : g)
+        for (const Rule& r : alternatives)
+            for (const std::string& w : r) {
+                if (!bracketed(w)) continue;
+                n.uses.push_back(defined_number(n.names, w));
+                if (n.uses.back() != no_category) continue;
+                undefined.push_back(&w);
+                at.push_back(n.uses.size() - 1);
+            }
+    number_undefined(n.names, undefined);
+    for (std::size_t k = 0; k < at.size(); ++k) n.uses[at[k]] = undefined_number(n.names, *undefined[k]);
+    return n;
+}
+
+Index number_of(const Names& names, std::string_view name) {
+    const Index defined = defined_number(names, name);
+    return defined != no_category ? defined : undefined_number(names, name);
+}

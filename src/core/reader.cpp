@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: MIT
+// read_file, read_grammar and the listing.
+#include "core/reader.h"
+
+#include <algorithm>
+#include <iostream>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "core/messages.h"
+#include "core/words.h"
+
+namespace {
+
+constexpr std::size_t name_width = 12;
+
+// A line's words after its category's name, as `size` bytes of a text that
+// holds the lines one after another.
+struct Line {
+    Index size = 0;
+    Index category = 0;
+};
+
+// The lines read, in file order, with their categories numbered as they first appear.
+struct Lines {
+    std::string text;
+    std::vector<Line> lines;
+    std::unordered_map<std::string, Index> numbers;
+    std::vector<const std::string*> names;  // by number, the keys of `numbers`
+};
+
+// A line without words still counts: it belongs to the empty-named category.
+Index add_line(Lines& lines, std::string_view line) {
+    const std::string_view name = next_word(line);
+    const auto [at, added] = lines.numbers.try_emplace(std::string(name), index_of(lines.names.size()));
+    if (added) lines.names.push_back(&at->first);
+    lines.lines.push_back({index_of(line.size()), at->second});
+    lines.text += line;
+    return at->second;
+}
+
+// The grammar's order of the categories: per category number, its place.
+std::vector<Index> places_in_order(const Lines& lines) {
+    std::vector<Index> by_name(lines.names.size());
+    for (Index c = 0; c < by_name.size(); ++c) by_name[c] = c;
+    std::sort(by_name.begin(), by_name.end(),
+              [&](Index a, Index b) { return *lines.names[a] < *lines.names[b]; });
+    std::vector<Index> place(by_name.size());
+    for (Index k = 0; k < by_name.size(); ++k) place[by_name[k]] = k;
+    return place;
+}
+
+// The lines copied category by category in the grammar's order, each category's
+// in file order, so that building the grammar reads them front to back: copying
+// them so costs less than reading them scattered. Their categories become places.
+Lines sorted_lines(Lines&& lines, const std::vector<Index>& place) {
+    std::vector<std::size_t> next_line(place.size() + 1, 0);
+    std::vector<std::size_t> next_byte(place.size() + 1, 0);
+    for (const Line& line : lines.lines) {
+        ++next_line[place[line.category] + 1];
+        next_byte[place[line.category] + 1] += line.size;
+    }
+    std::partial_sum(next_line.begin(), next_line.end(), next_line.begin());
+    std::partial_sum(next_byte.begin(), next_byte.end(), next_byte.begin());
+    Lines sorted{std::string(lines.text.size(), '\0'), std::vector<Line>(lines.lines.size()),
+                 std::move(lines.numbers), std::vector<const std::string*>(lines.names.size())};
+    std::size_t from = 0;
+    for (const Line& line : lines.lines) {
+        const Index k = place[line.category];
+        lines.text.copy(&sorted.text[next_byte[k]], line.size, from);
+        from += line.size;
+        next_byte[k] += line.size;
+        sorted.lines[next_line[k]++] = {line.size, k};
+    }
+    for (Index c = 0; c < place.size(); ++c) sorted.names[place[c]] = lines.names[c];
+    std::string().swap(lines.text);  // its room is needed by the grammar
+    std::vector<Line>().swap(lines.lines);
+    return sorted;
+}
+
+// Builds one category after the other, in the grammar's order, so that each
+// category's alternatives lie together in memory and are listed and freed in
+// the order they were made.
+Grammar grammar_of(Lines&& read) {
+    const Lines lines = sorted_lines(std::move(read), places_in_order(read));
+    std::vector<std::string_view> words;
+    Grammar ret;
+    std::string_view text = lines.text;
+    auto line = lines.lines.begin();
+    while (line != lines.lines.end()) {
+        const Index k = line->category;
+        Rule_collection& alternatives =
+            ret.emplace_hint(ret.end(), *lines.names[k], Rule_collection())->second;
+        const auto end =
+            std::find_if(line, lines.lines.end(), [k](const Line& l) { return l.category != k; });
+        alternatives.reserve(static_cast<std::size_t>(end - line));
+        for (; line != end; ++line) {
+            std::string_view rest = text.substr(0, line->size);
+            text.remove_prefix(line->size);
+            words.clear();
+            for (std::string_view w = next_word(rest); !w.empty(); w = next_word(rest)) words.push_back(w);
+            alternatives.emplace_back(words.begin(), words.end());
+        }
+    }
+    return ret;
+}
+
+}  // namespace
+
+File_grammar read_grammar_file(std::istream& in, bool keep_line_categories) {
+    File_grammar file;
+    Lines lines;
+    bool first = true;
+    file.reading = for_each_file_line(in, [&](std::string_view line) {
+        if (first) file.byte_order_mark = line.substr(0, byte_order_mark.size()) == byte_order_mark;
+        first = false;
+        add_line(lines, line);
+    });
+    if (keep_line_categories) {
+        const std::vector<Index> place = places_in_order(lines);
+        file.line_categories.reserve(lines.lines.size());
+        for (const Line& line : lines.lines) file.line_categories.push_back(place[line.category]);
+    }
+    file.grammar = grammar_of(std::move(lines));
+    return file;
+}
+
+Loaded_grammar load_grammar(const char* in_datei) {
+    Opened_file file = open_for_reading(in_datei);
+    if (file.error != 0) {
+        std::cerr << open_failure(in_datei, file.error);
+        return {{}, false, file.error};
+    }
+    File_grammar read = read_grammar_file(file.in, false);
+    file.in.close();
+    std::cerr << reading_cut(in_datei, read.reading);
+    Loaded_grammar ret{std::move(read.grammar), read.reading.end == Reading_end::end_of_file};
+    write_listing(std::cout, ret.grammar);
+    return ret;
+}
+
+Grammar read_file(const char* in_datei) { return load_grammar(in_datei).grammar; }
+
+void write_listing(std::ostream& os, const Grammar& g) {
+    std::string line;
+    for (const auto& [name, alternatives] : g) {
+        line = name;
+        if (line.size() < name_width) line.resize(name_width, ' ');
+        line += " <- ";
+        for (const Rule& alternative : alternatives) {
+            for (const std::string& word : alternative) (line += word) += ' ';
+            line += " | ";
+        }
+        line += '\n';
+        os.write(line.data(), static_cast<std::streamsize>(line.size()));
+        os.flush();
+    }
+}
+
+// The listing is declared to work on a copy of its grammar; that interface is kept.
+std::ostream& operator<<(std::ostream& os, Grammar g) {  // NOLINT(performance-unnecessary-value-param)
+    write_listing(os, g);
+    return os;
+}
+
+Grammar read_grammar(std::istream& in) {
+    Lines lines;
+    for (std::string line; std::getline(in, line);) {
+        std::string_view rest = line;
+        if (!next_word(rest).empty()) add_line(lines, line);  // lines without words add nothing here
+    }
+    return grammar_of(std::move(lines));
+}

@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: MIT
+// Answer blocks for typed sentences, with chances right in their last printed digit.
+#include "report/answers.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "core/file_lines.h"
+#include "core/messages.h"
+#include "report/figures.h"
+
+namespace {
+
+// digits 10^exponent, digits of `places` figures.
+struct Decimal {
+    std::uint64_t digits = 0;
+    int exponent = 0;
+};
+
+std::uint64_t power_of_ten(int k) {
+    std::uint64_t p = 1;
+    while (k-- > 0) p *= 10;
+    return p;
+}
+
+// 10^k within bounds; exact for 0 <= k <= 22.
+Bounded power_of_ten_bounds(int k) {
+    Bounded base = k >= 0 ? exactly(10) : Bounded{scaled(below(0.1)), scaled(0.1)};
+    Bounded p = exactly(1);
+    for (auto n = static_cast<unsigned>(k >= 0 ? k : -k); n > 0; n /= 2, base = base * base)
+        if (n % 2 == 1) p = p * base;
+    return p;
+}
+
+// To the nearest, ties up, for a figure; down or up for a bound.
+enum class Rounding { nearest, down, up };
+
+// x > 0 rounded to `places` significant digits, computed from below or from above;
+// either way on the side of the exact rounding it stands for.
+Decimal rounded(const Scaled& x, int places, bool up, Rounding r = Rounding::nearest) {
+    const auto top = static_cast<double>(power_of_ten(places));
+    auto d = static_cast<int>(std::floor(std::log10(x.m) + static_cast<double>(x.e) * std::log10(2.0)));
+    double y = 0;
+    // The logarithm may be a step off next to a power of ten: then y leaves [top / 10, top).
+    for (int tries = 0; tries < 3; ++tries) {
+        const Bounded p = power_of_ten_bounds(places - 1 - d);
+        const Scaled s = up ? times_above(x, p.high) : times_below(x, p.low);
+        y = std::ldexp(s.m, static_cast<int>(s.e));
+        if (y < top / 10)
+            --d;
+        else if (y >= top)
+            ++d;
+        else
+            break;
+    }
+    // y + 0.5 is exact below 2^52.
+    auto k = static_cast<std::uint64_t>(r == Rounding::nearest ? std::floor(y + 0.5)
+                                        : r == Rounding::down  ? std::floor(y)
+                                                               : std::ceil(y));
+    if (static_cast<double>(k) >= top) k /= 10, d += 1;
+    return {k, d - places + 1};
+}
+
+// The rounding of every value within x, where they all share one.
+std::optional<Decimal> agreed(const Bounded& x, int places) {
+    const Decimal low = rounded(x.low, places, false);
+    const Decimal high = rounded(x.high, places, true);
+    if (low.digits != high.digits || low.exponent != high.exponent) return std::nullopt;
+    return low;
+}
+
+std::string with_comma(std::uint64_t digits, int exponent) {
+    std::string s = std::to_string(digits);
+    if (exponent >= 0) return s + std::string(static_cast<std::size_t>(exponent), '0');
+    const auto places = static_cast<std::size_t>(-exponent);
+    if (s.size() <= places) s.insert(0, places + 1 - s.size(), '0');
+    return s.insert(s.size() - places, ",");
+}
+
+constexpr int smallest_plain = -6;  // 0,0001 % and above are written out
+
+std::string decimal_text(const Decimal& d, int places) {
+    const int leading = d.exponent + places - 1;  // the first digit's power of ten
+    if (leading >= smallest_plain + 2) return with_comma(d.digits, d.exponent);
+    return with_comma(d.digits, 1 - places) + "\u00b710^" + std::to_string(leading);
+}
+
+}  // namespace
+
+std::string chance_percent(const Bounded& chance) {
+    if (!positive(chance)) return "0 %";
+    // No chance is above 1, whatever its bound says: so a low side that rounds to
+    // 100 % decides it, and a certain event shows as 100 %.
+    Bounded percent = chance * exactly(100);
+    if (scaled(100) < percent.high) percent.high = scaled(100);
+    if (percent.low.m == 0)
+        return "hoechstens " + decimal_text(rounded(percent.high, 2, true, Rounding::up), 2) + " %";
+    for (int places = 2; places <= 8; ++places)
+        if (const std::optional<Decimal> d = agreed(percent, places)) return decimal_text(*d, places) + " %";
+    return "mindestens " + decimal_text(rounded(percent.low, 2, false, Rounding::down), 2) + " %";
+}
+
+std::vector<long> alternative_lines(const Category_graph& graph, const std::vector<Index>& line_categories) {
+    std::vector<long> lines(graph.plain_words.size(), 0);
+    std::vector<Index> seen(graph.names.defined, 0);
+    long line = 0;
+    for (const Index c : line_categories) {
+        ++line;
+        if (c >= graph.names.defined) continue;
+        const Index a = graph.first_alternative[c] + seen[c]++;
+        if (a < graph.first_alternative[c + 1]) lines[a] = line;
+    }
+    return lines;
+}
+
+namespace {
+
+// The sentence in quotes, after its first `most` words cut with " ...".
+std::string quoted_sentence(const std::vector<std::string>& words,
+                            std::size_t most = std::numeric_limits<std::size_t>::max()) {
+    std::string s;
+    for (std::size_t i = 0; i < words.size() && i < most; ++i) s += (i == 0 ? "" : " ") + escaped(words[i]);
+    return "\"" + s + (words.size() > most ? " ..." : "") + "\"";
+}
+
+// A sentence too long to check is quoted by its beginning: a million words would
+// make a block of megabytes.
+constexpr std::size_t words_quoted_unchecked = 10;
+
+const Rule& rule_of(const Grammar& g, const Category_graph& graph, const Derivation& d) {
+    return g.find(*graph.names.names[d.category])
+        ->second[d.alternative - graph.first_alternative[d.category]];
+}
+
+std::string ways_text(const Derivations& d) { return d.endless ? "unendlich viele" : count_text(d.count); }
+
+std::string written_block(const Grammar& g, const Sentence_grammar& sg, const std::vector<long>& lines,
+                          const Sentence_answer& a) {
+    std::string out = "  Chance: " + chance_percent(a.chance) + "\n";
+    out += "  Ableitungen: " + ways_text(a.derivations) + "\n";
+    out += "  Wahrscheinlichste Ableitung:\n";
+    for (const Tree_node& node : tree_nodes(g, sg.graph, lines, a.likeliest, static_cast<std::size_t>(-1)))
+        out += std::string(4 + 2 * node.depth, ' ') + node.text + "  (Zeile " + std::to_string(node.line) +
+               ")\n";
+    return out;
+}
+
+std::string next_line(const Sentence_answer& a) {
+    if (a.next_count == 0) return "  Danach kann kein Wort folgen.\n";
+    std::string out = "  Folgen koennte:";
+    for (const std::string& w : a.next) out += ' ' + escaped(w);
+    if (a.next_count > a.next.size())
+        out += " (und " + std::to_string(a.next_count - a.next.size()) + " weitere)";
+    return out + "\n";
+}
+
+std::string words_count(std::size_t n) { return std::to_string(n) + (n == 1 ? " Wort" : " Woerter"); }
+// "dem ersten Wort", "den ersten 3 Woertern"
+std::string first_words(std::size_t n) {
+    return n == 1 ? "dem ersten Wort" : "den ersten " + std::to_string(n) + " Woertern";
+}
+
+// Why the sentence cannot be written, where it leaves the grammar's sentences.
+std::string why_not(const Sentence_grammar& sg, const std::vector<std::string>& words,
+                    const Sentence_answer& a) {
+    if (sg.start >= size_of(sg.graph) || sg.start >= sg.graph.names.defined)
+        return "  Die Grammatik hat keine Kategorie " + start_category + ".\n";
+    if (!sg.can_end[sg.start]) return "  Kein Satz der Grammatik kann enden.\n";
+    if (a.begins == words.size()) {
+        const std::string start = words.empty() ? "  Dem leeren Satz" : "  Nach " + first_words(a.begins);
+        return start + " fehlt noch etwas.\n" + next_line(a);
+    }
+    const std::string& w = words[a.begins];
+    std::string out = a.begins == 0
+                          ? std::string("  Kein Satz beginnt mit Wort 1 \"") + escaped(w) + "\""
+                          : "  Mit " + first_words(a.begins) + " beginnt ein Satz, mit Wort " +
+                                std::to_string(a.begins + 1) + " \"" + escaped(w) + "\" keiner mehr";
+    if (bracketed(w))
+        out += ": es ist eine Kategorie, und die steht nie in einem Satz";
+    else if (w.size() > longest_line)
+        out += ": es ist laenger als eine Zeile der Datei";
+    else if (!std::binary_search(sg.words.begin(), sg.words.end(), std::string_view(w)))
+        out += ": die Grammatik kennt es nicht";
+    out += ".\n";
+    if (a.may_end && a.begins > 0)
+        out += a.begins == 1 ? "  Das erste Wort ist schon ein ganzer Satz.\n"
+                             : "  Die ersten " + words_count(a.begins) + " sind schon ein ganzer Satz.\n";
+    return out + next_line(a);
+}
+
+}  // namespace
+
+// With a stack of its own: a generated sentence's derivation may be deeper than the call stack.
+std::vector<Tree_node> tree_nodes(const Grammar& g, const Category_graph& graph,
+                                  const std::vector<long>& lines, const Derivation& d, std::size_t most) {
+    std::vector<Tree_node> nodes;
+    std::vector<std::pair<const Derivation*, std::size_t>> waiting{{&d, 0}};
+    while (!waiting.empty() && nodes.size() < most) {
+        const auto [node, depth] = waiting.back();
+        waiting.pop_back();
+        std::string text = escaped(*graph.names.names[node->category]) + " ->";
+        for (const std::string& w : rule_of(g, graph, *node)) text += ' ' + escaped(w);
+        const long line = node->alternative < lines.size() ? lines[node->alternative] : 0;
+        nodes.push_back({depth, std::move(text), line});
+        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
+            waiting.emplace_back(&*child, depth + 1);
+    }
+    return nodes;
+}
+
+std::string answer_block(const Grammar& g, const Sentence_grammar& sg, const std::vector<long>& lines,
+                         const std::vector<std::string>& words, const Sentence_answer& answer) {
+    if (answer.too_long)
+        return quoted_sentence(words, words_quoted_unchecked) +
+               ": zu lang zum Pruefen: " + words_count(words.size()) + ", hoechstens " +
+               std::to_string(longest_sentence) + "\n";
+    std::string out = quoted_sentence(words) + ": kann " + (answer.written ? "" : "nicht ") + "entstehen\n";
+    return out + (answer.written ? written_block(g, sg, lines, answer) : why_not(sg, words, answer));
+}
+
+std::string answers_summary(std::size_t written, std::size_t checked, std::size_t unchecked) {
+    std::string out = std::to_string(written) + " von " + std::to_string(checked) +
+                      (checked == 1 ? " Satz" : " Saetzen") +
+                      (written == 1 || checked == 1 ? " kann" : " koennen") + " entstehen";
+    if (unchecked > 0)
+        out += "; " + std::to_string(unchecked) + (unchecked == 1 ? " Satz ist" : " Saetze sind") +
+               " zu lang zum Pruefen";
+    return out + "\n";
+}
+
+Answers answers_for(const File_grammar& file, const std::vector<std::string>& sentences) {
+    const Sentence_grammar sg = sentence_grammar(file.grammar);
+    const std::vector<long> lines = alternative_lines(sg.graph, file.line_categories);
+    Answers answers;
+    std::size_t written = 0;
+    std::size_t unchecked = 0;
+    for (const std::string& text : sentences) {
+        const std::vector<std::string> words = sentence_words(text);
+        const Sentence_answer a = answer(sg, words);
+        answers.text += answer_block(file.grammar, sg, lines, words, a);
+        written += a.written ? 1 : 0;
+        unchecked += a.too_long ? 1 : 0;
+    }
+    answers.all_written = written == sentences.size();
+    answers.all_checked = unchecked == 0;
+    answers.text += answers_summary(written, sentences.size() - unchecked, unchecked);
+    return answers;
+}
+
+std::string lengths_text(const Length_distribution& d) {
+    std::string out;
+    for (std::size_t k = 0; k < d.exactly.size(); ++k)
+        out += std::to_string(k) + (k == 1 ? " Wort: " : " Woerter: ") + chance_percent(d.exactly[k]) + "\n";
+    return out + "endet nie: " + chance_percent(d.never) + "\n";
+}

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+// The answers to typed sentences as grammar-check writes them, and the chances they show.
+#ifndef GRAMMAR_ANSWERS_H
+#define GRAMMAR_ANSWERS_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "analysis/lengths.h"
+#include "analysis/sentence_parse.h"
+#include "core/reader.h"
+#include "grammar.h"
+#include "numbers/scaled.h"
+
+// A chance in percent, two significant digits rounded to the nearest, ties up, with
+// a decimal comma: "40 %", "13 %" for 1/8, "0,00042 %", below 0,0001 % "3,8·10^-7 %";
+// "100 %" once the low bound rounds to it. More digits where the bounds leave the
+// second open, "mindestens"/"hoechstens" a bound where eight leave it open; never 0
+// for a positive chance.
+std::string chance_percent(const Bounded& chance);
+
+// The file line of each alternative, numbered as in Category_graph, from the
+// category of each line read; 0 for an alternative without one.
+std::vector<long> alternative_lines(const Category_graph& graph, const std::vector<Index>& line_categories);
+
+// A derivation's nodes in the order the checker writes them, each "<np> -> the <n>"
+// with its depth and the file line of its alternative (0 for none); at most `most`.
+struct Tree_node {
+    std::size_t depth = 0;
+    std::string text;
+    long line = 0;
+};
+std::vector<Tree_node> tree_nodes(const Grammar& g, const Category_graph& graph,
+                                  const std::vector<long>& lines, const Derivation& d, std::size_t most);
+
+// One sentence's block: "kann entstehen" with chance, derivations and the likeliest
+// derivation as an indented tree, or "kann nicht entstehen", where, why and what
+// could follow.
+std::string answer_block(const Grammar& g, const Sentence_grammar& sg, const std::vector<long>& lines,
+                         const std::vector<std::string>& words, const Sentence_answer& answer);
+// The last line: "3 von 4 Saetzen koennen entstehen", of the sentences checked, and
+// "; 1 Satz ist zu lang zum Pruefen" where some were not.
+std::string answers_summary(std::size_t written, std::size_t checked, std::size_t unchecked);
+
+// The blocks for each typed sentence and the last line, for a file read with its
+// line categories kept; whether every sentence can be written, and whether every
+// one was checked (a sentence too long to check is neither written nor not).
+struct Answers {
+    std::string text;
+    bool all_written = true;
+    bool all_checked = true;
+};
+Answers answers_for(const File_grammar& file, const std::vector<std::string>& sentences);
+
+// A line per number of words, "3 Woerter: 8,0 %", and "endet nie: 0 %".
+std::string lengths_text(const Length_distribution& d);
+
+#endif

@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: MIT
+// What to tell a grammar's writer when generation fails: what is missing, endless or recursive, and why.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/culprits.h"
+#include "analysis/fit.h"
+#include "analysis/suggestions.h"
+#include "bounds.h"
+#include "core/file_lines.h"
+#include "core/messages.h"
+#include "core/names.h"
+#include "grammar.h"
+#include "report/diagnosis.h"
+#include "report/figures.h"
+
+std::map<std::string, std::vector<std::string>> undefined_categories(const Grammar& g) {
+    std::map<std::string, std::vector<std::string>> ret;
+    for (const auto& [name, alternatives] : g)
+        for (const Rule& r : alternatives)
+            for (const std::string& w : r) {
+                if (!bracketed(w) || g.count(w) != 0) continue;
+                std::vector<std::string>& users = ret[w];
+                if (users.empty() || users.back() != name) users.push_back(name);  // met in order
+            }
+    if (g.count(start_category) == 0) ret[start_category];
+    return ret;
+}
+
+std::map<std::string, std::size_t> min_expansions(const Grammar& g) {
+    const std::vector<std::size_t> least = least_costs(g, category_graph(g), Measure::words);
+    std::map<std::string, std::size_t> ret;
+    auto words = least.begin();
+    for (const auto& [name, alternatives] : g) ret.emplace_hint(ret.end(), name, *words++);
+    return ret;
+}
+
+std::vector<std::string> recursive_categories(const Grammar& g) {
+    const std::vector<bool> cyclic = strong_components(category_graph(g)).cyclic;
+    std::vector<std::string> ret;
+    auto on_cycle = cyclic.begin();
+    for (const auto& [name, alternatives] : g)
+        if (*on_cycle++ && bracketed(name)) ret.push_back(name);
+    return ret;
+}
+
+std::string nearest_category(const Grammar& g, const std::string& word) {
+    const std::string* const nearest = nearest_categories(g, {&word}).front();
+    return nearest != nullptr ? *nearest : std::string();
+}
+
+namespace {
+
+// What is said stays short whatever the grammar: at most this many lines of one
+// kind and this many names on a line, whose names messages cut to 40 bytes. The
+// longest diagnosis then takes under 6.4 KB, which leaves room for the other
+// messages of a run within 8 KB.
+constexpr std::size_t most_lines = 10;
+constexpr std::size_t most_names = 10;
+
+// Each line is built whole, then written: if memory runs out on the way, what
+// was said so far stays whole.
+void say(std::ostream& os, const std::string& line) {
+    os.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
+// The undefined bracketed words (with "<sentence>" when it is missing): how many
+// there are, and the first in byte-wise order.
+
+Name_list undefined_words(const Category_graph& graph, const std::vector<bool>& considered) {
+    Name_list ret;
+    const auto meet = [&](const std::string* w) {
+        ++ret.count;
+        const auto at = std::lower_bound(ret.first.begin(), ret.first.end(), w,
+                                         [](const std::string* x, const std::string* y) { return *x < *y; });
+        if (at - ret.first.begin() >= static_cast<std::ptrdiff_t>(most_lines)) return;
+        ret.first.insert(at, w);
+        if (ret.first.size() > most_lines) ret.first.pop_back();
+    };
+    if (start_of(graph) == size_of(graph)) meet(&start_category);
+    for (std::size_t c = graph.names.defined; c < size_of(graph); ++c)
+        if (considered[c]) meet(graph.names.names[c]);
+    return ret;
+}
+
+// The categories that use one undefined word: how many, and the first by name.
+struct Users {
+    Name_list names;
+    const std::string* last = nullptr;  // categories come in order, so a repeat is the last one met
+};
+
+// Only the words shown are looked for, among themselves: they are undefined.
+std::vector<Users> users_of(const Grammar& g, const std::vector<const std::string*>& words,
+                            const std::vector<bool>& considered) {
+    std::vector<Users> ret(words.size());
+    const auto by_text = [](const std::string* x, const std::string& y) { return *x < y; };
+    auto is_considered = considered.begin();
+    for (const auto& [name, alternatives] : g) {
+        if (!*is_considered++) continue;
+        for (const Rule& r : alternatives)
+            for (const std::string& w : r) {
+                if (!bracketed(w)) continue;
+                const auto at = std::lower_bound(words.begin(), words.end(), w, by_text);
+                if (at == words.end() || **at != w) continue;
+                Users& users = ret[static_cast<std::size_t>(at - words.begin())];
+                if (users.last == &name) continue;
+                users.last = &name;
+                if (users.names.count++ < most_names) users.names.first.push_back(&name);
+            }
+    }
+    return ret;
+}
+
+// A category whose name begins with a UTF-8 byte-order mark: the mark the file
+// began with, read as part of its first word; null when there is none, or when
+// the mark hid no category that is now missing.
+const std::string* marked_category(const Grammar& g) {
+    const auto found = g.lower_bound(std::string(byte_order_mark));
+    if (found == g.end() ||
+        std::string_view(found->first).substr(0, byte_order_mark.size()) != byte_order_mark)
+        return nullptr;
+    const std::string hidden = found->first.substr(byte_order_mark.size());
+    const bool to_blame = hidden.empty() || (bracketed(hidden) && g.count(hidden) == 0);
+    return to_blame ? &found->first : nullptr;
+}
+
+// What keeps the sentences from fitting the program's bounds: one line for each
+// bound that even the fewest words, characters or expansions exceed, or one for
+// the bounds that no sentence meets at once. None when some sentence fits them;
+// when none found does but none is ruled out, a line that says so goes with the
+// odds (`perhaps`).
+struct Exceeded {
+    std::vector<std::string> lines;
+    std::string perhaps;
+};
+
+Exceeded bounds_exceeded(const Grammar& g, const Category_graph& graph, Index start) {
+    const Fit fit = fit_of(g, graph, start, Bounds{});
+    Exceeded ret;
+    const std::vector<Limit> together = limits_of(fit.together, Bounds{});
+    if (fit.fitting == Fitting::perhaps_none) ret.perhaps = perhaps_none_line(together);
+    if (fit.fitting == Fitting::fits_none) ret.lines.push_back(fits_none_line(together));
+    if (fit.fitting != Fitting::exceeds_one) return ret;
+    for (const Bound_least& b : fit.bounds) {
+        const std::size_t least = b.least.cost[start];
+        if (least <= b.allowed) continue;
+        const double low = least == never_ends - 1 ? least_below(fit, graph, b)[start] : 0;
+        ret.lines.push_back(shortest_exceeds_line(b.bound, at_least_text(least, low), b.allowed));
+    }
+    return ret;
+}
+
+}  // namespace
+
+void explain_undefined(std::ostream& os, const Grammar& g) {
+    const Category_graph graph = category_graph(g);
+    const std::vector<bool> looked_at = considered(graph, start_of(graph));
+    const Name_list undefined = undefined_words(graph, looked_at);
+    const std::vector<Users> users = users_of(g, undefined.first, looked_at);
+    const std::vector<const std::string*> nearest = nearest_categories(g, undefined.first);
+    for (std::size_t i = 0; i < undefined.first.size(); ++i)
+        say(os, undefined_line(*undefined.first[i], users[i].names, nearest[i]));
+    say(os, how_many_more_line(undefined.count, most_lines));
+    if (const std::string* marked = marked_category(g))
+        say(os, mark_line(std::string_view(*marked).substr(3)));
+}
+
+namespace {
+
+// Why a sentence whose shortest form fits still grew too long: it may end only
+// with a probability below 1, or surely but with an infinite mean length; only
+// otherwise was it chance.
+std::string odds_line(const Analysis& analysis) {
+    const Index start = analysis.start;
+    if (start >= analysis.graph.names.defined) return all_can_end_line();
+    const Odds& o = analysis.odds;
+    if (o.surely_undecided[start]) return surely_undecided_line(chance_at_least_text(o, start));
+    if (!o.ends_surely[start]) return ends_only_with_line(chance_text(analysis, start), o.converged);
+    if (o.mean_words[start] == std::numeric_limits<double>::infinity()) return infinite_mean_line();
+    return all_can_end_line();
+}
+
+// Says which categories can never end, or else which bounds even the shortest
+// sentence exceeds; whether it said anything.
+bool told_what_cannot_end(std::ostream& os, const Grammar& g, const Analysis& analysis,
+                          const std::vector<bool>& looked_at) {
+    const Category_graph& graph = analysis.graph;
+    const std::vector<Index> causes = undefined_causes(graph, analysis.least);
+    std::size_t endless = 0;
+    for (Index c = 0; c < graph.names.defined; ++c) {
+        if (!looked_at[c] || analysis.least[c] != never_ends || !bracketed(*graph.names.names[c])) continue;
+        const std::string* cause = causes[c] == no_category ? nullptr : graph.names.names[causes[c]];
+        if (++endless <= most_lines) say(os, cannot_end_line(*graph.names.names[c], cause));
+    }
+    say(os, how_many_more_line(endless, most_lines));
+    if (endless != 0 || analysis.start >= graph.names.defined) return endless != 0;
+    const Exceeded exceeded = bounds_exceeded(g, graph, analysis.start);
+    for (const std::string& line : exceeded.lines) say(os, line);
+    say(os, exceeded.perhaps);
+    return !exceeded.lines.empty();
+}
+
+Name_list recursive_categories_of(const Analysis& analysis, const std::vector<bool>& looked_at) {
+    const Category_graph& graph = analysis.graph;
+    Name_list recursive;
+    for (Index c = 0; c < graph.names.defined; ++c)
+        if (looked_at[c] && analysis.components.cyclic[c] && bracketed(*graph.names.names[c]) &&
+            recursive.count++ < most_names)
+            recursive.first.push_back(graph.names.names[c]);
+    return recursive;
+}
+
+}  // namespace
+
+void explain_runaway(std::ostream& os, const Grammar& g) {
+    const Analysis analysis = analyse_considered(g);
+    const std::vector<bool> looked_at = considered(analysis.graph, analysis.start);
+    if (told_what_cannot_end(os, g, analysis, looked_at)) return;
+    say(os, odds_line(analysis) + recursive_line(recursive_categories_of(analysis, looked_at)));
+}
+
+bool explained_whole(std::ostream& said, Explanation explain, const Grammar& g) {
+    bool memory_ran_out = false;
+    try {
+        explain(said, g);
+    } catch (const std::bad_alloc&) {
+        memory_ran_out = true;
+    }
+    memory_ran_out = memory_ran_out || said.bad();  // a stream swallows what its own buffer throws
+    said.clear();
+    return !memory_ran_out;
+}

@@ -1,0 +1,351 @@
+// SPDX-License-Identifier: MIT
+// Figures as text, decided from bounds that always hold and, on a rounding edge, from exact fractions.
+#include "report/figures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "analysis/exact_walk.h"
+#include "numbers/directed.h"
+#include "numbers/ratio.h"
+#include "numbers/scaled.h"
+#include "numbers/whole.h"
+
+std::string german(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    std::string s = text;
+    std::replace(s.begin(), s.end(), '.', ',');
+    return s;
+}
+
+std::string percent_below_one(double probability) {
+    const std::string shown = german(100 * probability);
+    return (shown == "100,0" ? "ueber 99,9" : shown) + " %";
+}
+
+namespace {
+
+// Past this many members a component's means are not eliminated exactly: the work
+// grows with the cube of them, about 50 ms at 100 members of random uses.
+constexpr std::size_t most_exact_members = 100;
+
+// digits / 10^decimals with a decimal comma: "47", 1 is "4,7"; "12", 3 is "0,012".
+std::string with_decimals(std::string digits, int decimals) {
+    if (decimals == 0) return digits;
+    const auto places = static_cast<std::size_t>(decimals);
+    if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+    return digits.insert(digits.size() - places, ",");
+}
+
+std::string with_decimals(std::uint64_t k, int decimals) {
+    return with_decimals(std::to_string(k), decimals);
+}
+
+double power_of_ten(int k) {
+    double p = 1;
+    while (k-- > 0) p *= 10;  // exact up to 10^22, as far as it is used
+    return p;
+}
+
+Whole whole_power_of_ten(int k) {
+    Whole p = whole(1);
+    while (k-- > 0) p = p * whole(10);
+    return p;
+}
+
+// The whole number nearest to x 10^decimals, ties up, for every x within the bounds;
+// none when they hold two. Below 2^51 adding the half is exact.
+std::optional<std::uint64_t> rounded(double low, double high, int decimals) {
+    const double scale = power_of_ten(decimals);
+    const double l = below(low * scale);
+    const double h = above(high * scale);
+    if (!(h < 0x1p51)) return std::nullopt;
+    const double k = std::floor(l + 0.5);
+    if (k != std::floor(h + 0.5)) return std::nullopt;
+    return static_cast<std::uint64_t>(k);
+}
+
+// r times 10^decimals, rounded half up: floor((2 num 10^d + den) / (2 den)).
+Whole rounded(const Ratio& r, int decimals) {
+    return divide(r.num * whole_power_of_ten(decimals) * whole(2) + r.den, r.den * whole(2)).quotient;
+}
+
+// x 10^decimals rounded down, for 0 <= x below 2^53 / 10^decimals.
+std::uint64_t floored(double x, int decimals) {
+    return static_cast<std::uint64_t>(std::floor(times_below(x, power_of_ten(decimals))));
+}
+
+// The sum of category c's words outside its component: its plain words and the
+// means of the categories it uses there.
+std::optional<Ratio> words_outside(const Analysis& analysis, Index c,
+                                   const std::vector<std::optional<Ratio>>& mean) {
+    const Category_graph& graph = analysis.graph;
+    std::optional<Ratio> words = Ratio{};
+    for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a)
+        words = words + Ratio{whole(graph.plain_words[a]), whole(1)};
+    for (Index u = begin_of_uses(graph, c); u != end_of_uses(graph, c) && words; ++u) {
+        const Index w = graph.uses[u];
+        if (analysis.components.of[w] == analysis.components.of[c]) continue;
+        words = mean[w] ? words + *mean[w] : std::nullopt;
+    }
+    return words;
+}
+
+// Member i's row of n_i x_i - the uses within = words outside, its coefficients'
+// signs left out (only the diagonal is positive) and its right side scaled to
+// whole numbers by `common`: the last column.
+using Rows = std::vector<std::vector<Whole>>;
+
+std::optional<Rows> mean_rows_of(const Analysis& analysis, const Index* begin, const Index* end,
+                                 const std::vector<std::optional<Ratio>>& mean, Whole& common) {
+    const Category_graph& graph = analysis.graph;
+    const auto n = static_cast<std::size_t>(end - begin);
+    Rows rows(n, std::vector<Whole>(n + 1));
+    std::vector<Ratio> words;
+    for (const Index* c = begin; c != end; ++c) {
+        std::optional<Ratio> w = words_outside(analysis, *c, mean);
+        if (!w) return std::nullopt;
+        common = divide(common, gcd(common, w->den)).quotient * w->den;
+        words.push_back(std::move(*w));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t own = 0;
+        for (Index u = begin_of_uses(graph, begin[i]); u != end_of_uses(graph, begin[i]); ++u) {
+            const Index* j = std::find(begin, end, graph.uses[u]);
+            if (j == begin + i) {
+                ++own;
+            } else if (j != end) {
+                rows[i][static_cast<std::size_t>(j - begin)] =
+                    rows[i][static_cast<std::size_t>(j - begin)] + whole(1);
+            }
+        }
+        const std::uint64_t alternatives =
+            graph.first_alternative[begin[i] + 1] - graph.first_alternative[begin[i]];
+        if (own >= alternatives) return std::nullopt;
+        rows[i][i] = whole(alternatives - own);
+        rows[i][n] = words[i].num * divide(common, words[i].den).quotient;
+    }
+    return rows;
+}
+
+// Fraction-free Gauss-Jordan elimination, each step divided by the pivot before
+// it, which leaves every entry a whole number. The means' matrix is an M-matrix:
+// its diagonal stays positive and the rest keeps its sign, so only the diagonal
+// ever takes a difference.
+bool eliminate(Rows& rows) {
+    const std::size_t n = rows.size();
+    Whole previous = whole(1);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Whole pivot = rows[k][k];
+        if (is_zero(pivot)) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i == k) continue;
+            const Whole factor = rows[i][k];
+            for (std::size_t j = 0; j <= n; ++j) {
+                if (j == k) continue;
+                Whole t = pivot * rows[i][j];
+                const Whole cross = factor * rows[k][j];
+                if (j != i) {
+                    t = t + cross;
+                } else if (cross < t) {
+                    t = t - cross;
+                } else {
+                    return false;
+                }
+                rows[i][j] = divide(t, previous).quotient;
+                if (bits_of(rows[i][j]) > most_ratio_bits) return false;
+            }
+            rows[i][k] = Whole{};
+        }
+        previous = pivot;
+    }
+    return true;
+}
+
+// The means of the component [begin, end), by elimination where it is small.
+bool solve_means(const Analysis& analysis, const Index* begin, const Index* end,
+                 std::vector<std::optional<Ratio>>& mean) {
+    if (static_cast<std::size_t>(end - begin) > most_exact_members) return false;
+    Whole common = whole(1);
+    std::optional<Rows> rows = mean_rows_of(analysis, begin, end, mean, common);
+    if (!rows || !eliminate(*rows)) return false;
+    const std::size_t n = rows->size();
+    for (std::size_t i = 0; i < n; ++i) {
+        mean[begin[i]] = ratio((*rows)[i][n], (*rows)[i][i] * common);
+        if (!mean[begin[i]]) return false;
+    }
+    return true;
+}
+
+// Category c's mean as a fraction.
+std::optional<Ratio> exact_mean(const Analysis& analysis, Index c) {
+    return exact_walk(analysis.graph, analysis.components, c,
+                      [&](const Index* begin, const Index* end, std::vector<std::optional<Ratio>>& mean) {
+                          return solve_means(analysis, begin, end, mean);
+                      });
+}
+
+// Alternative a's share of its category c's chance, but for c itself: 1/n times
+// the chances of its other uses; and how often it uses c.
+Term chance_term(const Analysis& analysis, const std::vector<std::optional<Ratio>>& chance, Index c,
+                 Index a) {
+    const Category_graph& graph = analysis.graph;
+    Term t{ratio(1, graph.first_alternative[c + 1] - graph.first_alternative[c]), 0};
+    for (Index u = graph.first_use[a]; u != graph.first_use[a + 1] && t.factor; ++u) {
+        const Index w = graph.uses[u];
+        if (w == c) {
+            ++t.own;
+        } else {
+            t.factor = chance[w] ? t.factor * *chance[w] : std::nullopt;
+        }
+    }
+    return t;
+}
+
+// A category alone in its component ends with the terms that do not use it over 1
+// less those that use it once; none where one uses it twice, which makes the
+// chance a root that need not be a fraction.
+bool solve_chance(const Analysis& analysis, const Index* begin, const Index* end,
+                  std::vector<std::optional<Ratio>>& chance) {
+    const Index c = *begin;
+    if (end - begin != 1) return false;
+    if (analysis.odds.ends_surely[c]) {
+        chance[c] = Ratio{whole(1), whole(1)};
+    } else if (analysis.least[c] == never_ends) {
+        chance[c] = Ratio{};
+    } else {
+        Linear_sum sum;
+        for (Index a = analysis.graph.first_alternative[c]; a != analysis.graph.first_alternative[c + 1]; ++a)
+            if (!add(sum, chance_term(analysis, chance, c, a))) return false;
+        chance[c] = fixed_point(sum);
+    }
+    return chance[c].has_value();
+}
+
+// Category c's chance of ending as a fraction, where no category it reaches
+// shares a cycle with another.
+std::optional<Ratio> exact_chance(const Analysis& analysis, Index c) {
+    return exact_walk(analysis.graph, analysis.components, c,
+                      [&](const Index* begin, const Index* end, std::vector<std::optional<Ratio>>& chance) {
+                          return solve_chance(analysis, begin, end, chance);
+                      });
+}
+
+// The largest K with 10^K below x, counted with powers rounded up.
+int power_below(double x) {
+    int k = 0;
+    for (double next = 10; next < x && k < 400; next = above(next * 10)) ++k;
+    return k;
+}
+
+// A chance in tenths of a percent, 0 to 1000, as the messages write it.
+std::string percent(std::uint64_t k) {
+    if (k == 0) return "unter 0,1 %";
+    if (k == 1000) return "ueber 99,9 %";
+    return with_decimals(k, 1) + " %";
+}
+
+std::string percent(const Whole& k) { return percent(is_zero(k) ? 0 : std::stoull(decimal(k))); }
+
+// Past this many decimals a coincidence is written as the power of ten below it.
+constexpr int most_decimals = 400;
+
+// Two significant digits, rounded down, of a percentage: digits / 10^decimals.
+struct Digits {
+    std::string digits;
+    std::int64_t decimals;  // past an int's range for bounds far below a double's
+};
+
+Digits two_digits(double probability) {
+    const Leading_digits leading = leading_digits(probability, false);
+    return {std::to_string(leading.digits), leading.decimals};
+}
+
+// From a lower bound past a double's range, by its logarithm rounded down.
+Digits two_digits(const Scaled& probability) {
+    // The margin of log10_below is far wider than the rounding of adding 2.
+    const double log10_percent = log10_below(probability) + 2;
+    const double k = std::floor(log10_percent);
+    const double leading = std::floor(10 * std::pow(10.0, log10_percent - k) * (1 - 1e-15));
+    const auto two = std::clamp(static_cast<std::uint64_t>(leading), std::uint64_t{10}, std::uint64_t{99});
+    return {std::to_string(two), static_cast<std::int64_t>(1 - k)};  // |k| < 10^18 as the exponents are kept
+}
+
+Digits two_digits(const Ratio& r) {
+    Whole scaled = r.num * whole(100);
+    const Whole ten = r.den * whole(10);
+    if (!(scaled < ten * whole(10))) return {"100", 0};
+    int decimals = 0;
+    for (; scaled < ten; ++decimals) scaled = scaled * whole(10);
+    return {decimal(divide(scaled, r.den).quotient), decimals};
+}
+
+}  // namespace
+
+std::string mean_text(const Analysis& analysis, Index c) {
+    const Odds& odds = analysis.odds;
+    if (!odds.mean_finite[c]) return "unendlich";
+    const double low = odds.mean_low[c];
+    const double high = odds.mean_high[c];
+    if (low >= 1e308) return "mehr als 10^308";  // that double is above 10^308
+    if (const auto k = rounded(low, high, 1)) return with_decimals(*k, 1);
+    if (const auto exact = exact_mean(analysis, c)) return with_decimals(decimal(rounded(*exact, 1)), 1);
+    if (low < 0x1p50) return "mindestens " + with_decimals(floored(low, 1), 1);
+    return "mehr als 10^" + std::to_string(power_below(low));
+}
+
+std::string chance_text(const Analysis& analysis, Index c) {
+    const Odds& odds = analysis.odds;
+    if (odds.ends_surely[c]) return "100 %";
+    if (analysis.least[c] == never_ends) return "0 %";
+    const double low = odds.ends_low[c];
+    const double high = odds.ends_high[c];
+    if (const auto k = rounded(low, high, 3)) return percent(*k);
+    if (const auto exact = exact_chance(analysis, c)) return percent(rounded(*exact, 3));
+    // Undecided, but on the same side of an edge that the rounding never crosses.
+    if (times_above(high, 1000) < 1) return "unter 0,1 %";
+    if (times_below(low, 1000) > 999) return "ueber 99,9 %";
+    return "mindestens " + chance_at_least_text(odds, c);
+}
+
+std::string chance_at_least_text(const Odds& odds, Index c) {
+    return with_decimals(floored(odds.ends_low[c], 3), 1) + " %";
+}
+
+std::string least_text(std::size_t least, double low) {
+    if (least != never_ends - 1) return std::to_string(least);
+    const double stopped_at = below(static_cast<double>(never_ends - 1));  // where counting stopped, or below
+    return "mehr als 10^" + std::to_string(power_below(std::max(low, stopped_at)));
+}
+
+std::string at_least_text(std::size_t least, double low) {
+    const std::string text = least_text(least, low);
+    return least != never_ends - 1 ? "mindestens " + text : text;
+}
+
+std::string count_text(const Count& count) {
+    if (!count.huge) return std::to_string(count.exact);
+    const double log10_low = log10_below(count.low);
+    // Past 10^17 a double no longer holds every K, and the exponents saturate below 10^18.
+    if (log10_low >= 1e17) return "mehr als 10^(10^17)";
+    return "mehr als 10^" + std::to_string(static_cast<std::uint64_t>(std::floor(log10_low)));
+}
+
+std::string coincidence_text(const Variety& variety) {
+    const double low = variety.coincidence_low;
+    Digits digits{"0", 0};
+    if (variety.coincidence) {
+        digits = two_digits(*variety.coincidence);
+    } else if (low > 0) {
+        digits = two_digits(low);
+    } else if (variety.coincidence_scaled.m > 0) {
+        digits = two_digits(variety.coincidence_scaled);
+    }
+    // Two digits at the 10^-decimals place: at least 10^(1 - decimals).
+    if (digits.decimals > most_decimals) return "10^" + std::to_string(1 - digits.decimals) + " %";
+    return with_decimals(digits.digits, static_cast<int>(digits.decimals)) + " %";
+}

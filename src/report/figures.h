@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+// The analyses' figures as the messages write them, each right in its last digit.
+#ifndef GRAMMAR_FIGURES_H
+#define GRAMMAR_FIGURES_H
+
+#include <string>
+
+#include "analysis/analysis.h"
+#include "analysis/variety.h"
+#include "core/names.h"
+
+// Numbers as the messages show them: one decimal, with a decimal comma; a
+// probability below 1 as a percentage that never rounds up to 100.
+std::string german(double value);
+std::string percent_below_one(double probability);
+
+// Category c's expected words, one decimal, ties half up: "4,7"; "mehr als 10^308"
+// past a double's range, "unendlich" when not finite. Where the bounds leave the
+// digit open, an exact fraction decides, else a lower bound says "mindestens 4,6"
+// (or "mehr als 10^K" for a large one).
+std::string mean_text(const Analysis& analysis, Index c);
+// The chance that c's expansion ends, one decimal, ties half up: "61,8 %"; "unter 0,1 %"
+// when positive, "ueber 99,9 %" when below 1, "100 %" and "0 %" when exactly so. Where
+// the bounds leave the digit open, an exact fraction decides, else a lower bound
+// says "mindestens 61,7 %".
+std::string chance_text(const Analysis& analysis, Index c);
+// A lower bound on that chance, one decimal rounded down: "97,3 %".
+std::string chance_at_least_text(const Odds& odds, Index c);
+// A least count: "4194304"; where counting saturated, "mehr als 10^K" from `low`,
+// a lower bound on it.
+std::string least_text(std::size_t least, double low);
+// The same for what every sentence takes at least: "mindestens 4194304", "mehr als 10^K".
+std::string at_least_text(std::size_t least, double low);
+// A number of sentences: "12"; "mehr als 10^K" past 64 bits, with the largest K a bound shows.
+std::string count_text(const Count& count);
+// The chance that two sentences are one derivation, in percent with two significant
+// digits rounded down, as it is a lower bound on their being equal: "0,012 %", "28 %".
+std::string coincidence_text(const Variety& variety);
+
+#endif

@@ -1,0 +1,558 @@
+// SPDX-License-Identifier: MIT
+// What grammar-check finds in a grammar file, line by line, and the picture of its categories.
+#include "report/findings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+
+#include "analysis/culprits.h"
+#include "analysis/fit.h"
+#include "analysis/suggestions.h"
+#include "numbers/directed.h"
+#include "report/figures.h"
+
+namespace {
+
+// The line of each alternative, numbered as in the category graph: the lines of
+// each category in file order, the categories in the grammar's order.
+std::vector<long> lines_of_alternatives(const File_grammar& file, const Names& names) {
+    const std::vector<Index>& category_of_line = file.line_categories;
+    std::vector<std::size_t> slot(names.defined + 1, 0);  // per category: where its lines go
+    for (const Index c : category_of_line) ++slot[c + 1];
+    std::partial_sum(slot.begin(), slot.end(), slot.begin());
+    std::vector<long> lines(category_of_line.size());
+    long line = 1;
+    for (const Index c : category_of_line) lines[slot[c]++] = line++;
+    return lines;
+}
+
+struct Checked {
+    const File_grammar& file;
+    const Analysis& analysis;
+    const Bounds& bounds;
+    std::vector<long> line_of;             // per alternative
+    std::vector<bool> considered;          // per category and undefined word
+    std::vector<Undefined_use> undefined;  // the undefined words considered, by name
+    // The file was cut short before all its lines were read and the lines read
+    // use what they do not define: no word is called undefined, since it may
+    // stand in the lines ignored, and the cut is the one fault.
+    bool blame_the_cut = false;
+    std::vector<Finding> findings;
+};
+
+bool start_defined(const Checked& c) { return c.analysis.start < c.analysis.graph.names.defined; }
+
+bool start_ends(const Checked& c) {
+    return start_defined(c) && c.analysis.least[c.analysis.start] != never_ends;
+}
+
+void reading_findings(Checked& c) {
+    if (c.file.byte_order_mark) {
+        const std::string& first_name = *c.analysis.graph.names.names[c.file.line_categories.front()];
+        c.findings.push_back({1, Level::fehler, byte_order_mark_finding(first_name == byte_order_mark)});
+    }
+    const long cut = c.file.reading.line_number;
+    if (c.blame_the_cut)
+        c.findings.push_back({cut, Level::fehler, cut_short_finding(!start_ends(c))});
+    else if (c.file.reading.end == Reading_end::line_too_long)
+        c.findings.push_back({cut, Level::warnung, line_too_long_finding()});
+    std::size_t blank = 0;
+    long first_blank = 0;
+    // The empty name comes first in the grammar's order.
+    const bool has_empty_name = !c.file.grammar.empty() && c.file.grammar.begin()->first.empty();
+    for (std::size_t i = 0; has_empty_name && i < c.file.line_categories.size(); ++i)
+        if (c.file.line_categories[i] == 0 && blank++ == 0) first_blank = static_cast<long>(i) + 1;
+    if (blank != 0) c.findings.push_back({first_blank, Level::hinweis, blank_lines_finding(blank)});
+}
+
+// What is said stays bounded whatever the grammar: at most this many findings
+// of one kind, then one of the same level that counts the rest (and counts as
+// them in the summary), and this many names in a list.
+constexpr std::size_t most_of_a_kind = 100;
+constexpr std::size_t most_names = 10;
+
+// Adds the findings of one kind, in the order of their lines, up to the bound.
+void add_bounded(Checked& c, std::vector<Finding>&& kind) {
+    std::stable_sort(kind.begin(), kind.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    if (kind.size() > most_of_a_kind) {
+        const Finding& first_untold = kind[most_of_a_kind];
+        const std::size_t more = kind.size() - most_of_a_kind;
+        Finding rest{first_untold.line, first_untold.level, more_findings(more), more};
+        kind.resize(most_of_a_kind);
+        kind.push_back(std::move(rest));
+    }
+    c.findings.insert(c.findings.end(), std::make_move_iterator(kind.begin()),
+                      std::make_move_iterator(kind.end()));
+}
+
+Name_list names_of_users(const Category_graph& graph, const std::vector<Index>& users) {
+    Name_list list;
+    list.count = users.size();
+    for (std::size_t k = 0; k < users.size() && k < most_names; ++k)
+        list.first.push_back(graph.names.names[users[k]]);
+    return list;
+}
+
+// Per category and undefined word: the earliest line at which a category
+// considered uses it, or 0 where none does.
+std::vector<long> first_use_lines(const Checked& c) {
+    const Category_graph& graph = c.analysis.graph;
+    std::vector<long> first(size_of(graph), 0);
+    for (Index user = 0; user < graph.names.defined; ++user) {
+        if (!c.considered[user]) continue;
+        for (Index a = graph.first_alternative[user]; a != graph.first_alternative[user + 1]; ++a)
+            for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
+                long& line = first[graph.uses[k]];
+                if (line == 0 || c.line_of[a] < line) line = c.line_of[a];
+            }
+    }
+    return first;
+}
+
+// An undefined word to be told of, with the categories considered that use it.
+struct Undefined {
+    long line;
+    const std::string* word;
+    Name_list users;
+};
+
+void undefined_findings(Checked& c) {
+    if (c.blame_the_cut) return;
+    const Category_graph& graph = c.analysis.graph;
+    const std::vector<long> first_use = first_use_lines(c);
+    std::vector<Undefined> told;
+    for (const Undefined_use& use : c.undefined)
+        told.push_back({first_use[use.word], graph.names.names[use.word], names_of_users(graph, use.users)});
+    if (c.analysis.start >= graph.names.defined && number_of(graph.names, start_category) == no_category)
+        told.insert(told.begin(), {1, &start_category, {}});  // missing and unused
+    std::stable_sort(told.begin(), told.end(),
+                     [](const Undefined& a, const Undefined& b) { return a.line < b.line; });
+    // Near names are sought only for the words told of: each search is a walk through all categories.
+    std::vector<const std::string*> words;
+    for (std::size_t i = 0; i < told.size() && i < most_of_a_kind; ++i) words.push_back(told[i].word);
+    const std::vector<const std::string*> nearest = nearest_categories(c.file.grammar, words);
+    std::vector<Finding> kind;
+    for (std::size_t i = 0; i < told.size(); ++i)
+        kind.push_back(
+            {told[i].line, Level::fehler,
+             undefined_finding(*told[i].word, told[i].users, i < nearest.size() ? nearest[i] : nullptr)});
+    add_bounded(c, std::move(kind));
+}
+
+// Per unreachable category of the first that are told of, an undefined word so
+// near its name that the one may be meant for the other.
+std::vector<const std::string*> used_near(const Checked& c) {
+    const Category_graph& graph = c.analysis.graph;
+    std::vector<const std::string*> undefined;
+    for (const Undefined_use& use : c.undefined) undefined.push_back(graph.names.names[use.word]);
+    undefined.resize(
+        std::min<std::size_t>(undefined.size(), 1000));  // each comparison is a walk through a name
+    std::vector<std::pair<long, Index>> unreachable;     // line, category
+    for (Index k = 0; k < graph.names.defined; ++k)
+        if (!c.analysis.reachable[k] && bracketed(*graph.names.names[k]))
+            unreachable.emplace_back(c.line_of[graph.first_alternative[k]], k);
+    const std::size_t told = std::min(unreachable.size(), most_of_a_kind);
+    std::partial_sort(unreachable.begin(), unreachable.begin() + static_cast<std::ptrdiff_t>(told),
+                      unreachable.end());
+    std::vector<const std::string*> names;
+    for (std::size_t i = 0; i < told; ++i) names.push_back(graph.names.names[unreachable[i].second]);
+    const std::vector<const std::string*> found = first_near_words(names, undefined);
+    std::vector<const std::string*> near(graph.names.defined, nullptr);
+    for (std::size_t i = 0; i < told; ++i) near[unreachable[i].second] = found[i];
+    return near;
+}
+
+void category_findings(Checked& c) {
+    const Category_graph& graph = c.analysis.graph;
+    const bool has_start = c.analysis.start < graph.names.defined;
+    const std::vector<Index> causes = undefined_causes(graph, c.analysis.least);
+    const std::vector<const std::string*> near = has_start ? used_near(c) : std::vector<const std::string*>();
+    std::vector<Finding> unbracketed;
+    std::vector<Finding> unreachable;
+    std::vector<Finding> endless;
+    for (std::size_t k = 0; k < graph.names.defined; ++k) {
+        const std::string& name = *graph.names.names[k];
+        const long line = c.line_of[graph.first_alternative[k]];
+        if (name.empty()) continue;  // told with the blank lines
+        if (!bracketed(name)) {
+            unbracketed.push_back({line, Level::warnung, unbracketed_finding(name)});
+        } else if (has_start && !c.analysis.reachable[k]) {
+            unreachable.push_back({line, Level::warnung, unreachable_finding(name, near[k])});
+        } else if (has_start && c.analysis.least[k] == never_ends && causes[k] == no_category) {
+            endless.push_back({line, Level::fehler, cannot_end_finding(name, nullptr)});
+        } else if (has_start && c.analysis.least[k] == never_ends && !c.blame_the_cut) {
+            // Told, but not as a fault of its own: the undefined word is that.
+            endless.push_back({line, Level::hinweis, cannot_end_finding(name, graph.names.names[causes[k]])});
+        }
+    }
+    add_bounded(c, std::move(unbracketed));
+    add_bounded(c, std::move(unreachable));
+    add_bounded(c, std::move(endless));
+}
+
+std::size_t alternatives_count(const Grammar& g) {
+    std::size_t count = 0;
+    for (const auto& [name, alternatives] : g) count += alternatives.size();
+    return count;
+}
+
+// The undefined words, when they alone keep a sentence from ending surely.
+Name_list undefined_to_blame(const Checked& c) {
+    Name_list blamed;
+    if (c.undefined.empty() || !ends_surely_but_for(c.analysis.graph, c.analysis.start, c.undefined))
+        return blamed;
+    blamed.count = c.undefined.size();
+    for (std::size_t k = 0; k < c.undefined.size() && k < most_names; ++k)
+        blamed.first.push_back(c.analysis.graph.names.names[c.undefined[k].word]);
+    return blamed;
+}
+
+void odds_findings(Checked& c) {
+    const Analysis& analysis = c.analysis;
+    const std::size_t s = analysis.start;
+    if (!start_ends(c)) return;
+    const long line = c.line_of[analysis.graph.first_alternative[s]];
+    const Odds& odds = analysis.odds;
+    if (odds.surely_undecided[s]) {
+        c.findings.push_back({line, Level::warnung, surely_undecided_finding(chance_at_least_text(odds, s))});
+    } else if (!odds.ends_surely[s]) {
+        // Where undefined words alone are to blame, their findings are the fault.
+        const Name_list blamed = undefined_to_blame(c);
+        if (blamed.count != 0 && c.blame_the_cut) return;
+        c.findings.push_back({line, blamed.count == 0 ? Level::fehler : Level::hinweis,
+                              ends_only_with_finding(chance_text(analysis, s), odds.converged, blamed)});
+    } else if (std::isinf(odds.mean_words[s])) {
+        c.findings.push_back({line, Level::warnung, infinite_mean_finding()});
+    } else {
+        const Grammar& g = c.file.grammar;
+        const std::size_t shortest = analysis.least[s];
+        const double low =
+            shortest == never_ends - 1 ? least_costs_below(analysis.graph, {}, Measure::words)[s] : 0;
+        c.findings.push_back({line, Level::hinweis,
+                              summary_finding(g.size(), alternatives_count(g), least_text(shortest, low),
+                                              mean_text(analysis, s))});
+    }
+}
+
+// For a grammar whose sentences end surely: how many different ones there can
+// be, and how likely two are alike.
+void variety_findings(Checked& c) {
+    const Variety& variety = c.analysis.variety;
+    const Index s = c.analysis.start;
+    if (!variety.known || s >= c.analysis.graph.names.defined) return;
+    const std::string count = count_text(variety.sentences);
+    c.findings.push_back({c.line_of[c.analysis.graph.first_alternative[s]], Level::hinweis,
+                          variety_finding(variety.infinite ? nullptr : &count, coincidence_text(variety))});
+}
+
+// What alternative a takes at least of what `b` counts, its categories' least
+// included; never_ends where one of them never ends.
+std::size_t alternative_least(const Category_graph& graph, const Fit& fit, const Bound_least& b, Index a) {
+    std::size_t cost = b.measure == Measure::words        ? graph.plain_words[a]
+                       : b.measure == Measure::characters ? fit.characters[a]
+                                                          : 1;
+    for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
+        if (b.least.cost[graph.uses[k]] == never_ends) return never_ends;
+        cost = saturating_add(cost, b.least.cost[graph.uses[k]]);
+    }
+    return cost;
+}
+
+// The same as figures.h writes it; where it saturated, from lower bounds.
+std::string alternative_least_text(const Category_graph& graph, const Fit& fit, const Bound_least& b, Index a,
+                                   std::size_t least) {
+    if (least != never_ends - 1) return at_least_text(least, 0);
+    const std::vector<double> low = least_below(fit, graph, b);
+    double sum = 0;
+    for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k)
+        sum = std::max(sum, low[graph.uses[k]]);
+    return at_least_text(least, sum);
+}
+
+// The earliest alternative reached from <sentence> that needs more than is
+// allowed; a finding without a line where there is none.
+Finding first_alternative_past(const Checked& c, const Fit& fit, const Bound_least& b) {
+    const Category_graph& graph = c.analysis.graph;
+    long first_line = 0;
+    Index first = 0;
+    std::size_t least = 0;
+    for (Index k = 0; k < graph.names.defined; ++k) {
+        if (!c.analysis.reachable[k]) continue;
+        for (Index a = graph.first_alternative[k]; a != graph.first_alternative[k + 1]; ++a) {
+            if (first_line != 0 && c.line_of[a] >= first_line) continue;
+            const std::size_t cost = alternative_least(graph, fit, b, a);
+            if (cost <= b.allowed || cost == never_ends) continue;
+            first_line = c.line_of[a];
+            first = a;
+            least = cost;
+        }
+    }
+    if (first_line == 0) return {0, Level::warnung, {}};
+    return {
+        first_line, Level::warnung,
+        alternative_exceeds_finding(b.bound, alternative_least_text(graph, fit, b, first, least), b.allowed)};
+}
+
+// Per alternative, what it counts of `measure` besides its categories, as the
+// analysis counts plain words; none where that does not fit.
+std::optional<std::vector<Index>> plain_counts(const Fit& fit, Measure measure, std::size_t alternatives) {
+    if (measure == Measure::expansions) return std::vector<Index>(alternatives, 1);
+    std::vector<Index> counts;
+    counts.reserve(alternatives);
+    for (const std::size_t characters : fit.characters) {
+        if (characters > no_category) return std::nullopt;
+        counts.push_back(static_cast<Index>(characters));
+    }
+    return counts;
+}
+
+std::size_t longest_plain_word(const Grammar& g) {
+    std::size_t longest = 0;
+    for (const auto& [name, alternatives] : g)
+        for (const Rule& r : alternatives)
+            for (const std::string& w : r)
+                if (!bracketed(w)) longest = std::max(longest, w.size());
+    return longest;
+}
+
+// The most categories of one component that the start reaches: the means of a
+// component take sweeps over it, and those of a large one take long.
+std::size_t largest_component(const Analysis& analysis) {
+    const Components& components = analysis.components;
+    std::size_t largest = 0;
+    for (std::size_t k = 0; k + 1 < components.first_member.size(); ++k)
+        if (analysis.reachable[components.members[components.first_member[k]]])
+            largest =
+                std::max<std::size_t>(largest, components.first_member[k + 1] - components.first_member[k]);
+    return largest;
+}
+
+// Past this many categories in one component, the means of characters and
+// expansions would take about as long again as the whole analysis, and are not
+// sought.
+constexpr std::size_t most_members_weighed = 10'000;
+
+// The sentences of one run of the program, any of which may end it.
+constexpr double sentences_per_run = 24;
+
+// The most a sentence from the start takes, counting each alternative's plain
+// words as `graph` does; never_ends - 1 where a category reached is on a cycle
+// and so may take without end. Components come sinks first, so a category's
+// uses are settled before it.
+std::size_t most_taken(const Category_graph& graph, const Analysis& analysis) {
+    const std::size_t unbounded = never_ends - 1;
+    std::vector<std::size_t> most(size_of(graph), 0);
+    for (const Index c : analysis.components.members) {
+        if (!analysis.reachable[c]) continue;
+        if (analysis.components.cyclic[c]) return unbounded;
+        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
+            std::size_t taken = graph.plain_words[a];
+            for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u)
+                taken = saturating_add(taken, most[graph.uses[u]]);
+            most[c] = std::max(most[c], taken);
+        }
+    }
+    return most[analysis.start];
+}
+
+// A sentence that takes on average as much as a bound allows, or more, fails
+// often; so do the runs whose 24 sentences together take as much on average
+// (a mean of 398 words against 400 fails nearly every run), unless no sentence
+// takes more than the bound allows. Both are worth a warning. The means of characters
+// and expansions are sought only where they could be (no sentence has more
+// characters than words times its longest word) and where they are quick to find.
+void mean_findings(Checked& c, const Fit& fit, long line) {
+    const Analysis& analysis = c.analysis;
+    const Index s = analysis.start;
+    if (!analysis.odds.ends_surely[s] || !analysis.odds.mean_finite[s]) return;
+    const bool quick = largest_component(analysis) <= most_members_weighed;
+    const double most_characters =
+        times_above(analysis.odds.mean_high[s], static_cast<double>(longest_plain_word(c.file.grammar)));
+    for (const Bound_least& b : fit.bounds) {
+        if (b.measure != Measure::words && !quick) continue;
+        if (b.measure == Measure::characters && !(most_characters > static_cast<double>(b.allowed))) continue;
+        std::optional<Analysis> counted;
+        if (b.measure != Measure::words) {
+            const std::optional<std::vector<Index>> plain =
+                plain_counts(fit, b.measure, analysis.graph.plain_words.size());
+            if (!plain) continue;
+            counted = counted_as(analysis, *plain);
+        }
+        const Analysis& by = counted ? *counted : analysis;
+        if (!by.odds.mean_finite[s]) continue;
+        const auto allowed = static_cast<double>(b.allowed);
+        if (by.odds.mean_low[s] >= allowed)
+            c.findings.push_back(
+                {line, Level::warnung, mean_exceeds_finding(b.bound, mean_text(by, s), b.allowed)});
+        else if (by.odds.mean_low[s] * sentences_per_run >= allowed &&
+                 most_taken(by.graph, analysis) > b.allowed)
+            c.findings.push_back(
+                {line, Level::warnung, mean_near_bound_finding(b.bound, mean_text(by, s), b.allowed)});
+    }
+}
+
+// A grammar none of whose sentences fits a bound of the program's, or all of
+// them at once, is an error at <sentence>; one alternative that cannot fit is a
+// warning at its line, and so is a grammar where no sentence was found that
+// fits all bounds at once, but none was ruled out.
+void bound_findings(Checked& c) {
+    const Category_graph& graph = c.analysis.graph;
+    const Index s = c.analysis.start;
+    const Fit fit = fit_of(c.file.grammar, graph, s, c.bounds);
+    if (fit.fitting == Fitting::does_not_end) return;
+    const long line = c.line_of[graph.first_alternative[s]];
+    for (const Bound_least& b : fit.bounds) {
+        const std::size_t shortest = b.least.cost[s];
+        if (shortest > b.allowed) {
+            const double low = shortest == never_ends - 1 ? least_below(fit, graph, b)[s] : 0;
+            c.findings.push_back(
+                {line, Level::fehler,
+                 shortest_exceeds_finding(b.bound, at_least_text(shortest, low), b.allowed)});
+        } else if (Finding past = first_alternative_past(c, fit, b); past.line != 0) {
+            c.findings.push_back(std::move(past));
+        }
+    }
+    if (fit.fitting == Fitting::fits_none)
+        c.findings.push_back({line, Level::fehler, fits_none_finding(limits_of(fit.together, c.bounds))});
+    if (fit.fitting == Fitting::perhaps_none)
+        c.findings.push_back({line, Level::warnung, perhaps_none_finding(limits_of(fit.together, c.bounds))});
+    if (fit.fitting == Fitting::fits || fit.fitting == Fitting::perhaps_none) mean_findings(c, fit, line);
+}
+
+// A line given twice takes two shares of the choice; that is meant, but worth a
+// word, once per category: at the first repeat among the alternatives [begin,
+// end) of category `name`, with the line of what it repeats.
+void duplicates_in(Checked& c, const std::string& name, Index begin, Index end, std::vector<Finding>& kind) {
+    const std::vector<Index>& first = c.analysis.first_alike;
+    long first_repeat = 0;
+    long repeated = 0;
+    std::size_t repeats = 0;
+    for (Index a = begin; a != end; ++a) {
+        if (first[a] == a) continue;
+        if (repeats++ == 0 || c.line_of[a] < first_repeat) {
+            first_repeat = c.line_of[a];
+            repeated = c.line_of[first[a]];
+        }
+    }
+    if (repeats != 0)
+        kind.push_back({first_repeat, Level::hinweis, duplicate_finding(repeated, name, repeats - 1)});
+}
+
+void duplicate_findings(Checked& c) {
+    const Category_graph& graph = c.analysis.graph;
+    std::vector<Finding> kind;
+    for (Index k = 0; k < graph.names.defined; ++k) {
+        const std::string& name = *graph.names.names[k];
+        if (!name.empty())  // blank lines are told apart
+            duplicates_in(c, name, graph.first_alternative[k], graph.first_alternative[k + 1], kind);
+    }
+    add_bounded(c, std::move(kind));
+}
+
+}  // namespace
+
+std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analysis, const Bounds& bounds) {
+    Checked c{file,
+              analysis,
+              bounds,
+              lines_of_alternatives(file, analysis.graph.names),
+              considered(analysis.graph, analysis.start),
+              {},
+              false,
+              {}};
+    c.undefined = undefined_uses(analysis.graph, c.considered);
+    c.blame_the_cut =
+        file.reading.end == Reading_end::line_too_long && (!start_defined(c) || !c.undefined.empty());
+    reading_findings(c);
+    undefined_findings(c);
+    category_findings(c);
+    odds_findings(c);
+    bound_findings(c);
+    variety_findings(c);
+    duplicate_findings(c);
+    std::stable_sort(c.findings.begin(), c.findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    return std::move(c.findings);
+}
+
+Finding_counts counts_of(const std::vector<Finding>& findings) {
+    Finding_counts counts;
+    for (const Finding& f : findings) {
+        counts.errors += f.level == Level::fehler ? f.count : 0;
+        counts.warnings += f.level == Level::warnung ? f.count : 0;
+    }
+    return counts;
+}
+
+Report report_of(std::string_view file_name, const std::vector<Finding>& findings) {
+    Report report;
+    for (const Finding& f : findings) report.text += finding_line(file_name, f.line, f.level, f.text);
+    const Finding_counts counts = counts_of(findings);
+    report.text += findings_summary(counts.errors, counts.warnings);
+    report.clean = counts.errors == 0;
+    return report;
+}
+
+namespace {
+
+// A name as a DOT string that dot shows as the findings write it: escaped as
+// they escape it, then DOT's own quote and backslash, and `&` too, since dot
+// reads entities such as "&amp;" in every label.
+std::string dot_string(std::string_view name) {
+    if (name.empty()) return '"' + std::string(empty_name_label) + '"';
+    std::string s = "\"";
+    for (const char c : escaped(name)) {
+        if (c == '&') {
+            s += "&amp;";
+            continue;
+        }
+        if (c == '"' || c == '\\') s += '\\';
+        s += c;
+    }
+    return s + '"';
+}
+
+std::string node_attributes(const Analysis& analysis, std::size_t c) {
+    std::string attributes = "label=" + dot_string(*analysis.graph.names.names[c]);
+    if (c >= analysis.graph.names.defined) {
+        attributes += ", style=dashed, color=red, fontcolor=red";
+    } else if (!analysis.reachable[c]) {
+        attributes += ", color=grey, fontcolor=grey";
+    } else if (c == analysis.start) {
+        attributes += ", style=bold";
+    }
+    if (analysis.components.cyclic[c]) attributes += ", peripheries=2";
+    return attributes;
+}
+
+// One edge per category used, labelled with how often.
+void add_edges(std::string& dot, const Analysis& analysis, std::size_t c, std::vector<std::size_t>& count) {
+    const Category_graph& graph = analysis.graph;
+    std::vector<std::size_t> targets;
+    for (std::size_t u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
+        if (count[graph.uses[u]]++ == 0) targets.push_back(graph.uses[u]);
+    for (const std::size_t w : targets) {
+        dot += "  n" + std::to_string(c) + " -> n" + std::to_string(w) + " [label=\"" +
+               std::to_string(count[w]) + "\"" +
+               (analysis.reachable[c] ? "" : ", color=grey, fontcolor=grey") + "];\n";
+        count[w] = 0;
+    }
+}
+
+}  // namespace
+
+std::string dot_picture(const Analysis& analysis) {
+    const Category_graph& graph = analysis.graph;
+    std::string dot =
+        "digraph grammar {\n"
+        "  node [shape=box, fontname=\"Helvetica\"];\n"
+        "  edge [fontname=\"Helvetica\", fontsize=10];\n";
+    for (std::size_t c = 0; c < size_of(graph); ++c)
+        dot += "  n" + std::to_string(c) + " [" + node_attributes(analysis, c) + "];\n";
+    std::vector<std::size_t> count(size_of(graph), 0);
+    for (std::size_t c = 0; c < graph.names.defined; ++c) add_edges(dot, analysis, c, count);
+    return dot + "}\n";
+}

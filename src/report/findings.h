@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// The checker's findings as data (line, level, text), its report, and the DOT picture of a grammar.
+#ifndef GRAMMAR_FINDINGS_H
+#define GRAMMAR_FINDINGS_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "bounds.h"
+#include "core/messages.h"
+#include "core/reader.h"
+
+struct Finding {
+    long line;
+    Level level;
+    std::string text;
+    std::size_t count = 1;  // of findings it tells of: more where it stands for those left untold
+};
+
+// Every finding on a file read with its line categories kept, ordered by line;
+// `bounds` are those the program generates under (tests pass smaller ones).
+std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analysis,
+                                 const Bounds& bounds = Bounds{});
+
+// How many Fehler and Warnungen the findings tell of, those left untold too.
+struct Finding_counts {
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+};
+Finding_counts counts_of(const std::vector<Finding>& findings);
+
+// The findings as grammar-check writes them, with the summary line; and whether
+// there was no Fehler.
+struct Report {
+    std::string text;
+    bool clean = true;
+};
+Report report_of(std::string_view file_name, const std::vector<Finding>& findings);
+
+// The category graph in Graphviz's DOT language.
+std::string dot_picture(const Analysis& analysis);
+
+#endif
