@@ -30,7 +30,7 @@ std::vector<Index> first_alike(const Grammar& g) {
     std::vector<std::pair<std::size_t, Index>> order;  // summary, alternative within its category
     for (const auto& category : g) {
         const Rule_collection& alternatives = category.second;
-        const Index begin = index_of(first.size());
+        const Index begin = checked_index(first.size());
         first.resize(first.size() + alternatives.size());
         order.clear();
         for (Index k = 0; k < alternatives.size(); ++k) order.emplace_back(summary_of(alternatives[k]), k);

@@ -26,28 +26,28 @@ Category_graph category_graph(const Grammar& g) {
     std::size_t alternatives_count = 0;
     for (const auto& [name, alternatives] : g) alternatives_count += alternatives.size();
     graph.first_alternative.reserve(g.size() + 1);
-    graph.plain_words.reserve(index_of(alternatives_count));
+    graph.plain_words.reserve(checked_index(alternatives_count));
     graph.first_use.reserve(alternatives_count + 1);
     Index used = 0;
     for (const auto& [name, alternatives] : g) {
-        graph.first_alternative.push_back(index_of(graph.plain_words.size()));
+        graph.first_alternative.push_back(checked_index(graph.plain_words.size()));
         for (const Rule& r : alternatives) {
             graph.first_use.push_back(used);
             const auto plain = static_cast<Index>(
                 std::count_if(r.begin(), r.end(), [](const std::string& w) { return !bracketed(w); }));
-            used += index_of(r.size()) - plain;
+            used += checked_index(r.size()) - plain;
             graph.plain_words.push_back(plain);
         }
     }
     graph.first_use.push_back(used);
     graph.uses.shrink_to_fit();  // what the diagnosis takes after this counts against the grammar's size
-    graph.first_alternative.resize(size_of(graph) + 1, index_of(graph.plain_words.size()));
+    graph.first_alternative.resize(size_of(graph) + 1, checked_index(graph.plain_words.size()));
     return graph;
 }
 
 Index start_of(const Category_graph& graph) {
     const Index start = number_of(graph.names, start_category);
-    return start == no_category ? index_of(size_of(graph)) : start;
+    return start == no_category ? checked_index(size_of(graph)) : start;
 }
 
 std::vector<bool> reachable_from(const Category_graph& graph, Index start) {
@@ -186,7 +186,7 @@ Waiting waiting_of(const Category_graph& graph) {
     w.first_user.assign(size_of(graph) + 1, 0);
     std::size_t count = 0;
     for (std::size_t a = 0; a + 1 < graph.first_use.size(); ++a) count += names_categories(graph, a) ? 1 : 0;
-    w.owner.reserve(index_of(count));
+    w.owner.reserve(checked_index(count));
     w.alternative.reserve(count);
     for (const Index c : graph.uses) ++w.first_user[c];
     Index end = 0;
@@ -382,7 +382,7 @@ Mean_rows mean_rows(const Category_graph& graph, const Component& component) {
         for (Index u = begin_of_uses(graph, *c); u != end_of_uses(graph, *c); ++u)
             if (component.local[graph.uses[u]] != outside)
                 rows.uses.push_back(component.local[graph.uses[u]]);
-        rows.first_use.push_back(index_of(rows.uses.size()));
+        rows.first_use.push_back(checked_index(rows.uses.size()));
     }
     return rows;
 }
@@ -459,7 +459,7 @@ Share add_term(Polynomial_system& s, const Category_graph& graph, const Componen
     }
     s.low.push_back(times_below(share.low, ends_outside.low));
     s.high.push_back(times_above(share.high, ends_outside.high));
-    s.first_factor.push_back(index_of(s.factors.size()));
+    s.first_factor.push_back(checked_index(s.factors.size()));
     return {times_below(share.low, complement_below(ends_outside.high)),
             times_above(share.high, complement_above(ends_outside.low))};
 }
@@ -487,7 +487,7 @@ Polynomial_system ends_system(const Category_graph& graph, const Component& comp
             lost = {plus_below(lost.low, l.low), std::min(1.0, plus_above(lost.high, l.high))};
             k = next;
         }
-        s.first_term.push_back(index_of(s.low.size()));
+        s.first_term.push_back(checked_index(s.low.size()));
         s.lost_low.push_back(lost.low);
         s.lost_high.push_back(lost.high);
     }

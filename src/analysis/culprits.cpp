@@ -154,14 +154,14 @@ Ending ending_graph(const Category_graph& graph, Index start, const std::vector<
     for (Index k = 0; k < order.size(); ++k) renumbered[order[k]] = k;
     Ending e{{}, renumbered[start]};
     Category_graph& ending = e.graph;
-    ending.names.defined = index_of(order.size());
+    ending.names.defined = checked_index(order.size());
     for (const Index old : order) ending.names.names.push_back(names[old]);
     ending.first_use.push_back(0);
     for (const Index old : order) {
-        ending.first_alternative.push_back(index_of(ending.plain_words.size()));
+        ending.first_alternative.push_back(checked_index(ending.plain_words.size()));
         if (old >= graph.names.defined) {  // one empty alternative
             ending.plain_words.push_back(0);
-            ending.first_use.push_back(index_of(ending.uses.size()));
+            ending.first_use.push_back(checked_index(ending.uses.size()));
             continue;
         }
         for (Index a = graph.first_alternative[old]; a != graph.first_alternative[old + 1]; ++a) {
@@ -169,15 +169,15 @@ Ending ending_graph(const Category_graph& graph, Index start, const std::vector<
             for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
                 Index& number = renumbered[graph.uses[k]];
                 if (number == no_category) {  // an undefined word not listed stays undefined
-                    number = index_of(ending.names.names.size());
+                    number = checked_index(ending.names.names.size());
                     ending.names.names.push_back(names[graph.uses[k]]);
                 }
                 ending.uses.push_back(number);
             }
-            ending.first_use.push_back(index_of(ending.uses.size()));
+            ending.first_use.push_back(checked_index(ending.uses.size()));
         }
     }
-    ending.first_alternative.resize(size_of(ending) + 1, index_of(ending.plain_words.size()));
+    ending.first_alternative.resize(size_of(ending) + 1, checked_index(ending.plain_words.size()));
     return e;
 }
 

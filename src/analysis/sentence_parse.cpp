@@ -39,7 +39,7 @@ Category_graph edge_graph(const Names& names, const std::vector<Index>& first,
     Category_graph graph;
     graph.names = names;
     const std::size_t n = names.names.size();
-    for (std::size_t c = 0; c <= n; ++c) graph.first_alternative.push_back(index_of(c));
+    for (std::size_t c = 0; c <= n; ++c) graph.first_alternative.push_back(checked_index(c));
     graph.plain_words.assign(n, 0);
     graph.first_use = first;
     graph.uses = targets;
@@ -67,33 +67,33 @@ void add_kinds(Sentence_grammar& sg, const Grammar& g, const std::vector<bool>& 
     Index c = 0;
     for (const auto& category : g) {
         const Rule_collection& alternatives = category.second;
-        sg.first_kind.push_back(index_of(sg.alternative.size()));
+        sg.first_kind.push_back(checked_index(sg.alternative.size()));
         for (const Rule& r : alternatives) {
             Index use = sg.graph.first_use[a];  // the graph has the numbers of its categories in order
             if (kinds[a] != 0 && reached[c]) {
                 sg.alternative.push_back(a);
                 sg.owner.push_back(c);
                 sg.share.push_back(share_of(kinds[a], static_cast<double>(alternatives.size())));
-                sg.first_symbol.push_back(index_of(sg.symbols.size()));
+                sg.first_symbol.push_back(checked_index(sg.symbols.size()));
                 for (const std::string& w : r) {
                     Symbol s;
                     if (bracketed(w)) {
                         s.category = sg.graph.uses[use++];
                     } else {
-                        s.word = index_of(static_cast<std::size_t>(
+                        s.word = checked_index(static_cast<std::size_t>(
                             std::lower_bound(sg.words.begin(), sg.words.end(), std::string_view(w)) -
                             sg.words.begin()));
                     }
                     sg.symbols.push_back(s);
-                    sg.kind_of.push_back(index_of(sg.owner.size() - 1));
+                    sg.kind_of.push_back(checked_index(sg.owner.size() - 1));
                 }
             }
             ++a;
         }
         ++c;
     }
-    sg.first_kind.resize(size_of(sg.graph) + 1, index_of(sg.alternative.size()));
-    sg.first_symbol.push_back(index_of(sg.symbols.size()));
+    sg.first_kind.resize(size_of(sg.graph) + 1, checked_index(sg.alternative.size()));
+    sg.first_symbol.push_back(checked_index(sg.symbols.size()));
 }
 
 std::vector<std::string_view> plain_words(const Grammar& g, const std::vector<bool>& reached) {
@@ -127,11 +127,11 @@ std::vector<Bounded> empty_chances(const Sentence_grammar& sg, const std::vector
     std::vector<Index> unknown(n, no_category);
     std::vector<Index> category;
     for (Index c = 0; c < n; ++c)
-        if (least[c] == 0) unknown[c] = index_of(category.size()), category.push_back(c);
+        if (least[c] == 0) unknown[c] = checked_index(category.size()), category.push_back(c);
     Polynomial_system s;
     s.first_factor.push_back(0);
     for (const Index c : category) {
-        s.first_term.push_back(index_of(s.low.size()));
+        s.first_term.push_back(checked_index(s.low.size()));
         for (Index k = sg.first_kind[c]; k != sg.first_kind[c + 1]; ++k) {
             if (!all_empty_capable(sg, least, k)) continue;
             s.low.push_back(sg.share[k].low.m == 0 ? 0
@@ -139,10 +139,10 @@ std::vector<Bounded> empty_chances(const Sentence_grammar& sg, const std::vector
             s.high.push_back(std::ldexp(sg.share[k].high.m, int(sg.share[k].high.e)));
             for (Index p = sg.first_symbol[k]; p != sg.first_symbol[k + 1]; ++p)
                 s.factors.push_back(unknown[sg.symbols[p].category]);
-            s.first_factor.push_back(index_of(s.factors.size()));
+            s.first_factor.push_back(checked_index(s.factors.size()));
         }
     }
-    s.first_term.push_back(index_of(s.low.size()));
+    s.first_term.push_back(checked_index(s.low.size()));
     const Fixed_point x = least_fixed_point(s, 1.0);
     std::vector<Bounded> e(n);
     for (std::size_t u = 0; u < category.size(); ++u) e[category[u]] = {scaled(x.low[u]), scaled(x.high[u])};
@@ -390,7 +390,7 @@ void read_word(const Chart& ch, std::size_t i, std::size_t j, std::map<Index, Va
         for (const auto& [next, v] : ch.items[j - 1][i]) {
             if (sg.symbols[next].word != id) continue;
             Value w = v;
-            w.back = index_of(j - 1);
+            w.back = checked_index(j - 1);
             add(cell[next + 1], w);
         }
         return;
@@ -398,7 +398,8 @@ void read_word(const Chart& ch, std::size_t i, std::size_t j, std::map<Index, Va
     for (Index k = sg.first_word_corner[id]; k != sg.first_word_corner[id + 1]; ++k) {
         const Index p = sg.word_corners[k];
         if (!kind_at(ch, p, i) || !rest_can_end(sg, p + 1)) continue;
-        add(cell[p + 1], {sg.empty_before[p], sg.count_before[p], sg.best_before[p], index_of(i), false});
+        add(cell[p + 1],
+            {sg.empty_before[p], sg.count_before[p], sg.best_before[p], checked_index(i), false});
     }
 }
 
@@ -410,7 +411,7 @@ void read_categories(const Chart& ch, std::size_t i, std::size_t j, std::map<Ind
         for (const auto& [next, v] : ch.items[m][i]) {
             const Index c = sg.symbols[next].category;
             const Value* b = c == no_category ? nullptr : find(done, c);
-            if (b != nullptr) add(cell[next + 1], times(v, b->chance, b->ways, b->best, index_of(m)));
+            if (b != nullptr) add(cell[next + 1], times(v, b->chance, b->ways, b->best, checked_index(m)));
         }
     }
 }
@@ -556,7 +557,7 @@ std::map<Index, Value> unit_items(const Chart& ch, std::size_t i, const Entries&
             const Index p = sg.category_corners[k];
             if (!kind_at(ch, p, i) || !rest_can_end(sg, p + 1)) continue;
             add(cell[p + 1],
-                times(v, sg.empty_before[p], sg.count_before[p], sg.best_before[p], index_of(i)));
+                times(v, sg.empty_before[p], sg.count_before[p], sg.best_before[p], checked_index(i)));
         }
     }
     close_over_empty(sg, cell);
@@ -723,7 +724,7 @@ Sentence_answer answer(const Sentence_grammar& sg, const std::vector<std::string
     for (std::size_t k = 0; k < n; ++k) {
         const std::string& w = words[k];
         const auto at = std::lower_bound(sg.words.begin(), sg.words.end(), std::string_view(w));
-        ch.ids.push_back(at != sg.words.end() && *at == w ? index_of(std::size_t(at - sg.words.begin()))
+        ch.ids.push_back(at != sg.words.end() && *at == w ? checked_index(std::size_t(at - sg.words.begin()))
                                                           : no_category);
     }
     predict(ch, 0);

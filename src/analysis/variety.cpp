@@ -156,9 +156,9 @@ Polynomial_system coincidence_system(const Known& k, const Members& m, const std
             }
             s.low.push_back(low);
             s.high.push_back(high);
-            s.first_factor.push_back(index_of(s.factors.size()));
+            s.first_factor.push_back(checked_index(s.factors.size()));
         }
-        s.first_term.push_back(index_of(s.low.size()));
+        s.first_term.push_back(checked_index(s.low.size()));
     }
     return s;
 }

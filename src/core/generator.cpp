@@ -43,9 +43,10 @@ Item item_of(Resolving& r, const std::string& word) {
 
 void lay_out(Resolving& r, Index c) {
     const Rule_collection& alternatives = *r.alternatives[c];
-    r.plan.choices[c] = {index_of(r.plan.alternatives.size()), static_cast<int>(alternatives.size())};
+    r.plan.choices[c] = {checked_index(r.plan.alternatives.size()), static_cast<int>(alternatives.size())};
     for (const Rule& alternative : alternatives) {
-        r.plan.alternatives.push_back({index_of(r.plan.items.size()), index_of(alternative.size())});
+        r.plan.alternatives.push_back(
+            {checked_index(r.plan.items.size()), checked_index(alternative.size())});
         for (const std::string& word : alternative) {
             const Item item = item_of(r, word);
             r.plan.items.push_back(item);

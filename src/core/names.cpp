@@ -7,7 +7,7 @@
 
 const std::string start_category = "<sentence>";
 
-Index index_of(std::size_t n) {
+Index checked_index(std::size_t n) {
     if (n >= no_category) throw std::bad_alloc();
     return static_cast<Index>(n);
 }
@@ -61,7 +61,7 @@ void number_undefined(Names& names, const std::vector<const std::string*>& uses)
     names.undefined_by_name.reserve(by_name.size());
     for (const Index use : by_name) {
         const auto rank = std::lower_bound(by_use.begin(), by_use.end(), use) - by_use.begin();
-        names.undefined_by_name.push_back(index_of(names.defined + static_cast<std::size_t>(rank)));
+        names.undefined_by_name.push_back(checked_index(names.defined + static_cast<std::size_t>(rank)));
     }
 }
 
@@ -75,7 +75,7 @@ Names category_names(const Grammar& g) {
         names.names.push_back(&category.first);
         names.keys.push_back(key_of(category.first));
     }
-    names.defined = index_of(g.size());
+    names.defined = checked_index(g.size());
     return names;
 }
 

@@ -15,7 +15,7 @@
 using Index = std::uint32_t;
 constexpr Index no_category = UINT32_MAX;
 // n as an Index; std::bad_alloc when it does not fit.
-Index index_of(std::size_t n);
+Index checked_index(std::size_t n);
 
 // Numbers [0, defined) are the grammar's categories in its order; after them come
 // the bracketed words that alternatives use but no category defines, in the order

@@ -34,9 +34,9 @@ struct Lines {
 // A line without words still counts: it belongs to the empty-named category.
 Index add_line(Lines& lines, std::string_view line) {
     const std::string_view name = next_word(line);
-    const auto [at, added] = lines.numbers.try_emplace(std::string(name), index_of(lines.names.size()));
+    const auto [at, added] = lines.numbers.try_emplace(std::string(name), checked_index(lines.names.size()));
     if (added) lines.names.push_back(&at->first);
-    lines.lines.push_back({index_of(line.size()), at->second});
+    lines.lines.push_back({checked_index(line.size()), at->second});
     lines.text += line;
     return at->second;
 }
