@@ -9,6 +9,7 @@
 #include "analysis/analysis.h"
 #include "core/reader.h"
 #include "grammar.h"
+#include "grammar_diagnosis.h"
 #include "grammar_families.h"
 #include "report/findings.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "grammar.h"
+#include "grammar_diagnosis.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "grammar.h"
+#include "grammar_diagnosis.h"
 
 namespace {
 

@@ -42,7 +42,7 @@ endif()
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SUGGESTS "cmake, pkgconf | pkg-config")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "The static C++17 library behind the program grammar: the grammar readers, the
 listing, the sentence generator and the diagnosis of grammars that fail, with
-the header grammar.h, the CMake package grammar::grammar and the pkg-config
-module grammar.")
+the headers grammar.h and grammar_diagnosis.h, the CMake package
+grammar::grammar and the pkg-config module grammar.")
 
 include(CPack)

@@ -18,6 +18,7 @@
 #include "core/reader.h"
 #include "core/sentence_writer.h"
 #include "grammar.h"
+#include "grammar_diagnosis.h"
 #include "grammar_errors.h"
 #include "report/diagnosis.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/suggestions.h"
+#include "grammar_diagnosis.h"
 #include "test_support.h"
 
 namespace {

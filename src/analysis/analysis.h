@@ -11,7 +11,8 @@
 
 #include "analysis/variety.h"
 #include "core/names.h"
-#include "grammar.h"
+#include "grammar_diagnosis.h"  // never_ends, the unreached least cost
+#include "grammar_types.h"
 
 // The grammar as numbers, in flat arrays, its categories and undefined words
 // numbered by its name index; undefined words have no alternatives. Alternatives

@@ -19,6 +19,7 @@
 #include "core/messages.h"
 #include "core/names.h"
 #include "grammar.h"
+#include "grammar_diagnosis.h"
 #include "report/diagnosis.h"
 #include "report/figures.h"
 

@@ -5,7 +5,8 @@
 
 #include <ostream>
 
-#include "grammar.h"
+#include "grammar_diagnosis.h"
+#include "grammar_types.h"
 
 using Explanation = void (*)(std::ostream&, const Grammar&);
 
