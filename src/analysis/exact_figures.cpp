@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+// Category figures as exact fractions, for the rounding edges the doubles' bounds leave open.
+#include "analysis/exact_figures.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "analysis/exact_walk.h"
+#include "numbers/whole.h"
+
+namespace {
+
+// Past this many members a component's means are not eliminated exactly: the work
+// grows with the cube of them, about 50 ms at 100 members of random uses.
+constexpr std::size_t most_exact_members = 100;
+
+// The sum of category c's words outside its component: its plain words and the
+// means of the categories it uses there.
+std::optional<Ratio> words_outside(const Analysis& analysis, Index c,
+                                   const std::vector<std::optional<Ratio>>& mean) {
+    const Category_graph& graph = analysis.graph;
+    std::optional<Ratio> words = Ratio{};
+    for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a)
+        words = words + Ratio{whole(graph.plain_words[a]), whole(1)};
+    for (Index u = begin_of_uses(graph, c); u != end_of_uses(graph, c) && words; ++u) {
+        const Index w = graph.uses[u];
+        if (analysis.components.of[w] == analysis.components.of[c]) continue;
+        words = mean[w] ? words + *mean[w] : std::nullopt;
+    }
+    return words;
+}
+
+// Member i's row of n_i x_i - the uses within = words outside, its coefficients'
+// signs left out (only the diagonal is positive) and its right side scaled to
+// whole numbers by `common`: the last column.
+using Rows = std::vector<std::vector<Whole>>;
+
+std::optional<Rows> mean_rows_of(const Analysis& analysis, const Index* begin, const Index* end,
+                                 const std::vector<std::optional<Ratio>>& mean, Whole& common) {
+    const Category_graph& graph = analysis.graph;
+    const auto n = static_cast<std::size_t>(end - begin);
+    Rows rows(n, std::vector<Whole>(n + 1));
+    std::vector<Ratio> words;
+    for (const Index* c = begin; c != end; ++c) {
+        std::optional<Ratio> w = words_outside(analysis, *c, mean);
+        if (!w) return std::nullopt;
+        common = divide(common, gcd(common, w->den)).quotient * w->den;
+        words.push_back(std::move(*w));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t own = 0;
+        for (Index u = begin_of_uses(graph, begin[i]); u != end_of_uses(graph, begin[i]); ++u) {
+            const Index* j = std::find(begin, end, graph.uses[u]);
+            if (j == begin + i) {
+                ++own;
+            } else if (j != end) {
+                rows[i][static_cast<std::size_t>(j - begin)] =
+                    rows[i][static_cast<std::size_t>(j - begin)] + whole(1);
+            }
+        }
+        const std::uint64_t alternatives =
+            graph.first_alternative[begin[i] + 1] - graph.first_alternative[begin[i]];
+        if (own >= alternatives) return std::nullopt;
+        rows[i][i] = whole(alternatives - own);
+        rows[i][n] = words[i].num * divide(common, words[i].den).quotient;
+    }
+    return rows;
+}
+
+// Fraction-free Gauss-Jordan elimination, each step divided by the pivot before
+// it, which leaves every entry a whole number. The means' matrix is an M-matrix:
+// its diagonal stays positive and the rest keeps its sign, so only the diagonal
+// ever takes a difference.
+bool eliminate(Rows& rows) {
+    const std::size_t n = rows.size();
+    Whole previous = whole(1);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Whole pivot = rows[k][k];
+        if (is_zero(pivot)) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i == k) continue;
+            const Whole factor = rows[i][k];
+            for (std::size_t j = 0; j <= n; ++j) {
+                if (j == k) continue;
+                Whole t = pivot * rows[i][j];
+                const Whole cross = factor * rows[k][j];
+                if (j != i) {
+                    t = t + cross;
+                } else if (cross < t) {
+                    t = t - cross;
+                } else {
+                    return false;
+                }
+                rows[i][j] = divide(t, previous).quotient;
+                if (bits_of(rows[i][j]) > most_ratio_bits) return false;
+            }
+            rows[i][k] = Whole{};
+        }
+        previous = pivot;
+    }
+    return true;
+}
+
+// The means of the component [begin, end), by elimination where it is small.
+bool solve_means(const Analysis& analysis, const Index* begin, const Index* end,
+                 std::vector<std::optional<Ratio>>& mean) {
+    if (static_cast<std::size_t>(end - begin) > most_exact_members) return false;
+    Whole common = whole(1);
+    std::optional<Rows> rows = mean_rows_of(analysis, begin, end, mean, common);
+    if (!rows || !eliminate(*rows)) return false;
+    const std::size_t n = rows->size();
+    for (std::size_t i = 0; i < n; ++i) {
+        mean[begin[i]] = ratio((*rows)[i][n], (*rows)[i][i] * common);
+        if (!mean[begin[i]]) return false;
+    }
+    return true;
+}
+
+// Alternative a's share of its category c's chance, but for c itself: 1/n times
+// the chances of its other uses; and how often it uses c.
+Term chance_term(const Analysis& analysis, const std::vector<std::optional<Ratio>>& chance, Index c,
+                 Index a) {
+    const Category_graph& graph = analysis.graph;
+    Term t{ratio(1, graph.first_alternative[c + 1] - graph.first_alternative[c]), 0};
+    for (Index u = graph.first_use[a]; u != graph.first_use[a + 1] && t.factor; ++u) {
+        const Index w = graph.uses[u];
+        if (w == c) {
+            ++t.own;
+        } else {
+            t.factor = chance[w] ? t.factor * *chance[w] : std::nullopt;
+        }
+    }
+    return t;
+}
+
+// A category alone in its component ends with the terms that do not use it over 1
+// less those that use it once; none where one uses it twice, which makes the
+// chance a root that need not be a fraction.
+bool solve_chance(const Analysis& analysis, const Index* begin, const Index* end,
+                  std::vector<std::optional<Ratio>>& chance) {
+    const Index c = *begin;
+    if (end - begin != 1) return false;
+    if (analysis.odds.ends_surely[c]) {
+        chance[c] = Ratio{whole(1), whole(1)};
+    } else if (analysis.least[c] == never_ends) {
+        chance[c] = Ratio{};
+    } else {
+        Linear_sum sum;
+        for (Index a = analysis.graph.first_alternative[c]; a != analysis.graph.first_alternative[c + 1]; ++a)
+            if (!add(sum, chance_term(analysis, chance, c, a))) return false;
+        chance[c] = fixed_point(sum);
+    }
+    return chance[c].has_value();
+}
+
+}  // namespace
+
+std::optional<Ratio> exact_mean(const Analysis& analysis, Index c) {
+    return exact_walk(analysis.graph, analysis.components, c,
+                      [&](const Index* begin, const Index* end, std::vector<std::optional<Ratio>>& mean) {
+                          return solve_means(analysis, begin, end, mean);
+                      });
+}
+
+std::optional<Ratio> exact_chance(const Analysis& analysis, Index c) {
+    return exact_walk(analysis.graph, analysis.components, c,
+                      [&](const Index* begin, const Index* end, std::vector<std::optional<Ratio>>& chance) {
+                          return solve_chance(analysis, begin, end, chance);
+                      });
+}

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// Category figures as exact fractions, for the rounding edges the doubles' bounds leave open.
+#ifndef GRAMMAR_EXACT_FIGURES_H
+#define GRAMMAR_EXACT_FIGURES_H
+
+#include <optional>
+
+#include "analysis/analysis.h"
+#include "core/names.h"
+#include "numbers/ratio.h"
+
+// Category c's mean as a fraction.
+std::optional<Ratio> exact_mean(const Analysis& analysis, Index c);
+
+// Category c's chance of ending as a fraction, where no category it reaches
+// shares a cycle with another.
+std::optional<Ratio> exact_chance(const Analysis& analysis, Index c);
+
+#endif
