@@ -119,23 +119,6 @@ bool solve_means(const Analysis& analysis, const Index* begin, const Index* end,
     return true;
 }
 
-// Alternative a's share of its category c's chance, but for c itself: 1/n times
-// the chances of its other uses; and how often it uses c.
-Term chance_term(const Analysis& analysis, const std::vector<std::optional<Ratio>>& chance, Index c,
-                 Index a) {
-    const Category_graph& graph = analysis.graph;
-    Term t{ratio(1, graph.first_alternative[c + 1] - graph.first_alternative[c]), 0};
-    for (Index u = graph.first_use[a]; u != graph.first_use[a + 1] && t.factor; ++u) {
-        const Index w = graph.uses[u];
-        if (w == c) {
-            ++t.own;
-        } else {
-            t.factor = chance[w] ? t.factor * *chance[w] : std::nullopt;
-        }
-    }
-    return t;
-}
-
 // A category alone in its component ends with the terms that do not use it over 1
 // less those that use it once; none where one uses it twice, which makes the
 // chance a root that need not be a fraction.
@@ -148,9 +131,13 @@ bool solve_chance(const Analysis& analysis, const Index* begin, const Index* end
     } else if (analysis.least[c] == never_ends) {
         chance[c] = Ratio{};
     } else {
+        // Each alternative's share is 1/n times the chances of its other uses.
+        const Category_graph& graph = analysis.graph;
+        const std::optional<Ratio> share =
+            ratio(1, graph.first_alternative[c + 1] - graph.first_alternative[c]);
         Linear_sum sum;
-        for (Index a = analysis.graph.first_alternative[c]; a != analysis.graph.first_alternative[c + 1]; ++a)
-            if (!add(sum, chance_term(analysis, chance, c, a))) return false;
+        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a)
+            if (!add(sum, term_of(graph, c, a, share, chance))) return false;
         chance[c] = fixed_point(sum);
     }
     return chance[c].has_value();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -31,6 +32,22 @@ std::optional<Ratio> exact_walk(const Category_graph& graph, const Components& c
         if (reached[*begin] && !solve(begin, end, values)) return std::nullopt;
     }
     return values[c];
+}
+
+// Alternative a's term of its category c's equation: `factor` times the values of
+// its uses other than c, and how often it uses c.
+inline Term term_of(const Category_graph& graph, Index c, Index a, std::optional<Ratio> factor,
+                    const std::vector<std::optional<Ratio>>& values) {
+    Term t{std::move(factor), 0};
+    for (Index u = graph.first_use[a]; u != graph.first_use[a + 1] && t.factor; ++u) {
+        const Index w = graph.uses[u];
+        if (w == c) {
+            ++t.own;
+        } else {
+            t.factor = values[w] ? t.factor * *values[w] : std::nullopt;
+        }
+    }
+    return t;
 }
 
 #endif

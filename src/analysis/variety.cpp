@@ -189,21 +189,12 @@ void settle(Known& k, const Members& m, std::vector<Index>& local) {
     settle_coincidence(k, m, local);
 }
 
-// Alternative a's term of c's coincidence, p^2 times the fractions of its uses
-// other than c, and how often it uses c.
-Term exact_term(const Known& k, Index c, Index a, const std::vector<std::optional<Ratio>>& exact) {
-    const Index n = k.graph.first_alternative[c + 1] - k.graph.first_alternative[c];
-    const std::optional<Ratio> p = ratio(k.kinds[a], n);
-    Term t{p ? *p * *p : std::nullopt, 0};
-    for (Index u = k.graph.first_use[a]; u != k.graph.first_use[a + 1] && t.factor; ++u) {
-        const Index w = k.graph.uses[u];
-        if (w == c) {
-            ++t.own;
-        } else {
-            t.factor = exact[w] ? t.factor * *exact[w] : std::nullopt;
-        }
-    }
-    return t;
+// Alternative a's chance of being drawn twice from its category c, merged with
+// those alike: p^2.
+std::optional<Ratio> drawn_twice(const Known& k, Index c, Index a) {
+    const std::optional<Ratio> p =
+        ratio(k.kinds[a], k.graph.first_alternative[c + 1] - k.graph.first_alternative[c]);
+    return p ? *p * *p : std::nullopt;
 }
 
 // The coincidence of category c, whose uses outside its component are known as
@@ -214,7 +205,8 @@ std::optional<Ratio> exact_coincidence_of(const Known& k, Index c,
                                           const std::vector<std::optional<Ratio>>& exact) {
     Linear_sum sum;
     for (Index a = k.graph.first_alternative[c]; a != k.graph.first_alternative[c + 1]; ++a)
-        if (k.kinds[a] != 0 && !add(sum, exact_term(k, c, a, exact))) return std::nullopt;
+        if (k.kinds[a] != 0 && !add(sum, term_of(k.graph, c, a, drawn_twice(k, c, a), exact)))
+            return std::nullopt;
     return fixed_point(sum);
 }
 
