@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 // grammar-check's command line: what a grammar file will do before it is run, or a picture of its categories.
-#include <exception>
 #include <iostream>
 #include <new>
 #include <string>
@@ -12,16 +11,9 @@
 #include "core/reader.h"
 #include "report/answers.h"
 #include "report/findings.h"
+#include "run/run.h"
 
 namespace {
-
-// Whether standard output took everything; says so when it did not.
-bool output_written() {
-    std::cout.flush();
-    if (std::cout) return true;
-    std::cerr << write_error << '\n';
-    return false;
-}
 
 struct Options {
     bool dot = false;
@@ -29,7 +21,7 @@ struct Options {
     std::vector<std::string> sentences;  // --satz, each
     std::string sentence_file;           // --saetze
     bool sentences_given = false;
-    std::string file = "grammatik.txt";
+    std::string file = grammar_file_name;
 };
 
 // The options, or the status to leave with at once.
@@ -141,10 +133,6 @@ Opened open_and_read(const std::string& name) {
     return opened;
 }
 
-// The runtime ends the program here when it has no memory even for the
-// exception that says memory ran out.
-[[noreturn]] void exception_could_not_be_made() { end_without_memory(2); }
-
 // The --saetze file's lines after the --satz sentences, or the status to leave with.
 struct Sentences {
     std::vector<std::string> sentences;
@@ -203,7 +191,7 @@ int check(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::set_terminate(exception_could_not_be_made);
+    end_without_memory_on_terminate(2);
     try {
         std::ios::sync_with_stdio(false);
     } catch (const std::bad_alloc&) {
@@ -213,7 +201,7 @@ int main(int argc, char** argv) {
         return check(argc, argv);
     } catch (const std::bad_alloc&) {
         std::cout.flush();
-        std::cerr << out_of_memory << '\n';
+        write_message(out_of_memory);
         return 2;
     }
 }

@@ -22,20 +22,14 @@
 #include "core/messages.h"
 #include "core/reader.h"
 #include "core/sentence_writer.h"
-#include "grammar.h"
-#include "grammar_diagnosis.h"
-#include "grammar_errors.h"
 #include "report/answers.h"
-#include "report/diagnosis.h"
 #include "report/findings.h"
+#include "run/run.h"
 
 using emscripten::val;
 
 namespace {
 
-// The page shows what the programs would write for the editor's text saved under this name.
-const char* const file_name = "grammatik.txt";
-constexpr int sentence_count = 24;
 // A derivation shows at most so many nodes: a long sentence's tree is read, not scrolled through.
 constexpr std::size_t most_nodes = 2000;
 
@@ -149,7 +143,7 @@ public:
             result.set("bytes", text.size());
             result.set("lines", lines_in(text));
             result.set("shownLines", lines_in(shown));
-            result.set("messages", bytes_of(reading_cut(file_name, file_.reading)));
+            result.set("messages", bytes_of(reading_cut(grammar_file_name, file_.reading)));
         } catch (const std::bad_alloc&) {
             result.set("messages", bytes_of(std::string(out_of_memory) + '\n'));
         }
@@ -200,7 +194,7 @@ public:
             std::srand(seed);
             const Sentence_grammar& sg = parsing();
             const Plan plan = plan_for(file_.grammar, sg.graph.names, start_category);
-            for (int n = 0; n < sentence_count; ++n) {
+            make_sentences([&] {
                 Derived_sentence made = generate_derived(plan, sg.graph);
                 val one = val::object();
                 one.set("text", bytes_of(shown_sentence(made.words, most_words)));
@@ -209,15 +203,11 @@ public:
                         tree_of(tree_nodes(file_.grammar, sg.graph, lines_, made.derivation, most_nodes)));
                 dismantle(made.derivation);
                 shown.call<void>("push", one);
-            }
-        } catch (const std::bad_alloc&) {
-            message = std::string(out_of_memory) + '\n';
-        } catch (const Undefined_category& e) {
-            message = std::string(e.what()) + '\n' + culprits(explain_undefined);
-        } catch (const Sentence_too_long& e) {
-            message = std::string(e.what()) + '\n' + culprits(explain_runaway);
-        } catch (const std::exception& e) {
-            message = std::string(e.what()) + '\n';
+                return true;
+            });
+        } catch (const std::exception&) {
+            message =
+                failure_text(failure_of_current_exception(file_.reading.end == Reading_end::end_of_file));
         }
         result.set("messages", bytes_of(message));
         return result;
@@ -278,17 +268,12 @@ private:
         return *parsing_;
     }
 
-    // The lines the program writes after "empty rule" or "sentence too long",
-    // ended as it ends them, and its memory message when they could not all be
-    // had; none for a file that did not read whole, as the program holds back.
-    [[nodiscard]] std::string culprits(Explanation explain) const {
-        if (file_.reading.end != Reading_end::end_of_file) return {};
+    // What the program writes on standard error when a sentence fails.
+    [[nodiscard]] std::string failure_text(const Failure& failure) const {
         std::ostringstream said;
-        const bool whole = explained_whole(said, explain, file_.grammar);
-        std::string lines = said.str();
-        if (!lines.empty() && lines.back() != '\n') lines += '\n';
-        if (!whole) lines += std::string(out_of_memory) + '\n';
-        return lines;
+        said << failure.message << '\n';
+        if (failure.explain != nullptr) write_culprits(said, failure.explain, file_.grammar);
+        return said.str();
     }
 
     File_grammar file_;

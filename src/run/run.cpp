@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+// A run's sentences, its output checks and the messages that end a failed run.
+#include "run/run.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+#include <new>
+#include <sstream>
+
+#include "core/messages.h"
+#include "core/sentence_writer.h"
+#include "grammar_diagnosis.h"
+#include "grammar_errors.h"
+
+namespace {
+
+constexpr int sentences_per_run = 24;
+
+// Whether standard output has a line without its line feed, as every sentence is.
+bool output_line_open = false;
+
+// The status end_without_memory_on_terminate was given.
+int status_without_memory = 1;
+
+[[noreturn]] void exception_could_not_be_made() { end_without_memory(status_without_memory); }
+
+}  // namespace
+
+bool make_sentences(const std::function<bool()>& make_next) {
+    for (int n = 0; n < sentences_per_run; ++n)
+        if (!make_next()) return false;
+    return true;
+}
+
+void write_message(std::string_view message) {
+    if (output_line_open && isatty(STDOUT_FILENO) && isatty(STDERR_FILENO)) std::cerr << '\n';
+    output_line_open = false;
+    std::cerr << message << '\n';
+}
+
+bool output_ok() {
+    if (std::cout) return true;
+    write_message(write_error);
+    return false;
+}
+
+bool output_written() {
+    std::cout.flush();
+    return output_ok();
+}
+
+bool write_sentence_line(const std::vector<const std::string*>& sentence) {
+    write_words(std::cout, sentence);
+    if (!sentence.empty()) output_line_open = true;
+    return output_ok();
+}
+
+void end_without_memory_on_terminate(int status) {
+    status_without_memory = status;
+    std::set_terminate(exception_could_not_be_made);
+}
+
+Failure failure_of_current_exception(bool file_read_whole) {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return {out_of_memory};
+    } catch (const Undefined_category& e) {
+        return {e.what(), file_read_whole ? explain_undefined : nullptr};
+    } catch (const Sentence_too_long& e) {
+        return {e.what(), file_read_whole ? explain_runaway : nullptr};
+    } catch (const std::exception& e) {
+        return {e.what()};
+    }
+}
+
+void write_culprits(std::ostream& os, Explanation explain, const Grammar& g) {
+    std::stringstream said;
+    const bool whole = explained_whole(said, explain, g);
+    const std::streamoff size = said.tellp();
+    if (size > 0) {
+        said.seekg(size - 1);
+        const bool cut = said.peek() != '\n';
+        said.seekg(0);
+        os << said.rdbuf();
+        if (cut) os << '\n';
+    }
+    if (!whole) os << out_of_memory << '\n';
+}

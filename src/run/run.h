@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// What the program, the checker and the page share about a run: its file, its sentences, its output and its
+// failures.
+#ifndef GRAMMAR_RUN_H
+#define GRAMMAR_RUN_H
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grammar_types.h"
+#include "report/diagnosis.h"
+
+// The file a run reads from the current folder, and the one the checker reads
+// when it is given none.
+constexpr const char* grammar_file_name = "grammatik.txt";
+
+// Makes a run's sentences with `make_next`, one after the other, so that each is
+// handed on before the next is drawn; stops at the first that `make_next` says
+// could not be (false), and says whether all were made.
+bool make_sentences(const std::function<bool()>& make_next);
+
+// A message on standard error, on a line of its own when it shares a terminal
+// with a sentence's line; files and pipes get the bytes as they are.
+void write_message(std::string_view message);
+// Whether all output so far arrived; says so when it did not.
+bool output_ok();
+// The same once standard output is flushed.
+bool output_written();
+// Writes a sentence on standard output as the program does, its line left open;
+// whether it arrived.
+bool write_sentence_line(const std::vector<const std::string*>& sentence);
+
+// From here on, when the runtime has no memory even for the exception that says
+// memory ran out, the process ends with the memory message and `status`.
+void end_without_memory_on_terminate(int status);
+
+// What a failed run says: the message, and the diagnosis that names the culprits,
+// if any.
+struct Failure {
+    const char* message = nullptr;  // lives as long as the exception it tells of
+    Explanation explain = nullptr;
+};
+// The failure that the exception being handled tells of; to be called in a handler
+// of std::exception. There is no one to blame in a grammar whose file did not read
+// whole: what is missing may stand in the lines not read.
+Failure failure_of_current_exception(bool file_read_whole);
+
+// Writes explain's lines on g to `os`, the last ended by a line feed, and the memory
+// message when memory ran out before all were said. They are gathered before they
+// are written, so that what was said stays whole.
+void write_culprits(std::ostream& os, Explanation explain, const Grammar& g);
+
+#endif
