@@ -233,6 +233,13 @@ std::string ring_of(int length, int onward) {
     return text;
 }
 
+// <sentence> one of 10^n sentences, each equally likely, by hundreds, tens and
+// single digits of its n digits.
+std::string powers_of_ten(int n) {
+    return "<sentence>" + repeat(" <h>", n / 100) + repeat(" <t>", n % 100 / 10) + repeat(" <d>", n % 10) +
+           "\n<h>" + repeat(" <t>", 10) + "\n<t>" + repeat(" <d>", 10) + "\n" + ten_words;
+}
+
 struct Text_case {
     const char* what;
     std::string grammar;
@@ -371,6 +378,13 @@ INSTANTIATE_TEST_SUITE_P(
         // 10^-19 is 10^-17 %: the fraction, not the double below it, gives the digits.
         Variety_case{"a coincidence of exactly 10^-19", "<sentence>" + repeat(" <d>", 19) + "\n" + ten_words,
                      false, "10000000000000000000", "0,000000000000000010 %"},
+        // Below a double's range the fraction still gives the digits of a power of ten.
+        Variety_case{"a coincidence of exactly 10^-332", powers_of_ten(332), false, "mehr als 10^331",
+                     "0," + std::string(329, '0') + "10 %"},
+        Variety_case{"a coincidence of exactly 10^-401", powers_of_ten(401), false, "mehr als 10^400",
+                     "0," + std::string(398, '0') + "10 %"},
+        Variety_case{"a coincidence of exactly 10^-402", powers_of_ten(402), false, "mehr als 10^401",
+                     "10^-400 %"},
         // 2^-4096 is 9.5 10^-1232 %: past 400 decimals the power of ten below it.
         Variety_case{"a coincidence of 2^-4096", squaring_choices(12), false, "mehr als 10^1233",
                      "10^-1232 %"},

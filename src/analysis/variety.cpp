@@ -283,13 +283,12 @@ Variety variety_of(const std::vector<Index>& first_alike, const Category_graph& 
     v.coincidence_low = k.low[start];
     v.coincidence_high = k.high[start];
     // The fraction, whose work grows with its length, only where the bounds leave
-    // the digits open; past a double's range a scaled bound instead.
+    // the digits open, as they do past a double's range; there a scaled bound
+    // where it does not fit.
     const Leading_digits low = leading_digits(v.coincidence_low, false);
     const Leading_digits high = leading_digits(v.coincidence_high, true);
-    if (v.coincidence_low == 0) {
-        v.coincidence_scaled = scaled_coincidence(k, start);
-    } else if (low.digits != high.digits || low.decimals != high.decimals) {
+    if (v.coincidence_low == 0 || low.digits != high.digits || low.decimals != high.decimals)
         v.coincidence = exact_coincidence(k, start);
-    }
+    if (v.coincidence_low == 0 && !v.coincidence) v.coincidence_scaled = scaled_coincidence(k, start);
     return v;
 }

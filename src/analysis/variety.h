@@ -37,8 +37,8 @@ struct Variety {
     double coincidence_low = 0;
     double coincidence_high = 1;
     std::optional<Ratio> coincidence;
-    // Where coincidence_low is 0: a lower bound past a double's range, or 0 where
-    // none was found.
+    // Where coincidence_low is 0 and no fraction fits: a lower bound past a
+    // double's range, or 0 where none was found.
     Scaled coincidence_scaled;
 };
 
