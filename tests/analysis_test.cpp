@@ -304,20 +304,33 @@ INSTANTIATE_TEST_SUITE_P(
                   "<sentence> <a>\n<a> <b> y\n<a> z <a>\n<a> w\n<b> a\n<b> <b> <b>\n", "unendlich", "100 %"},
         Text_case{"a chance of exactly 10 %", "<sentence> a\n" + repeat("<sentence> <oops>\n", 9),
                   "unendlich", "10,0 %"},
+        // Past the members that are eliminated exactly, with the sweeps far from settled.
+        Text_case{"a near-critical ring of 101", ring_of(101, 3000), "303001,0", "100 %"},
+        Text_case{"a near-critical ring of 500", ring_of(500, 3000), "1500001,0", "100 %"},
         // q = (1 + 2000 q^3) / 2001 is 0.04998 %: one decimal, never two.
         Text_case{"a chance just below 0.05 %", "<sentence> <x>\n<x> a\n" + repeat("<x> <x> <x>\n", 2000),
                   "unendlich", "unter 0,1 %"}),
     case_name);
 
-// Past the members that are eliminated exactly, and with the sweeps far from
-// settled, the mean says it is a lower bound: 303001 words in truth.
+// Past the members that are eliminated exactly, a mean on a rounding edge says
+// it is a lower bound: <n0> ends in 20 of 21 lines, else goes round the ring of
+// 101 with a word a step, which makes 1 + 101/20 = 6.05 words.
 TEST(Figure_texts, AnUnsettledMeanIsALowerBound) {
-    const Analysis analysis = analyse(grammar_of_text(ring_of(101, 3000)));
-    const std::string text = mean_text(analysis, analysis.start);
-    ASSERT_EQ(text.rfind("mindestens ", 0), 0U) << text;
-    std::string number = text.substr(std::string("mindestens ").size());
-    std::replace(number.begin(), number.end(), ',', '.');
-    EXPECT_LE(std::stod(number), 303001.0);
+    std::string ring = "<sentence> <n0>\n<n0> <n1> w\n" + repeat("<n0> w\n", 20);
+    for (int i = 1; i <= 100; ++i)
+        ring += "<n" + std::to_string(i) + "> <n" + std::to_string((i + 1) % 101) + "> w\n";
+    const Analysis analysis = analyse(grammar_of_text(ring));
+    EXPECT_EQ(mean_text(analysis, analysis.start), "mindestens 6,0");
+}
+
+// Past the members that are eliminated densely the estimate is rougher, but
+// its bounds still hold the mean within a millionth of it.
+TEST(Figure_texts, ALongRingBoundsItsMeanClosely) {
+    const Analysis analysis = analyse(grammar_of_text(ring_of(1000, 3000)));
+    const Odds& odds = analysis.odds;
+    EXPECT_LE(odds.mean_low[analysis.start], 3000001.0);
+    EXPECT_GE(odds.mean_high[analysis.start], 3000001.0);
+    EXPECT_LT(odds.mean_high[analysis.start] - odds.mean_low[analysis.start], 3.0);
 }
 
 struct Variety_case {

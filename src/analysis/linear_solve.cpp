@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Stabilised biconjugate gradients on a sparse matrix I - S, in plain rounding.
+// Estimates for (I - S) x = b in plain rounding: biconjugate gradients, or elimination on a small matrix.
 #include "analysis/linear_solve.h"
 
 #include <cmath>
@@ -73,4 +73,38 @@ Estimate estimate_solution(const Sparse_rows& s, const std::vector<double>& b, l
     for (double& value : x)
         if (!std::isfinite(value)) value = 0;
     return e;
+}
+
+Dense_factors dense_factors(const Sparse_rows& s) {
+    const std::size_t n = s.begin.size() - 1;
+    Dense_factors f{n, std::vector<double>(n * n, 0.0)};
+    std::vector<double>& m = f.lu;
+    for (std::size_t i = 0; i < n; ++i) {
+        m[i * n + i] = 1;
+        for (Index k = s.begin[i]; k != s.begin[i + 1]; ++k) m[i * n + s.column[k]] -= s.entry[k];
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const double pivot = m[k * n + k];
+        if (pivot == 0) continue;  // singular: the estimate will say so by its residual
+        for (std::size_t i = k + 1; i < n; ++i) {
+            double& factor = m[i * n + k];
+            if (factor == 0) continue;
+            factor /= pivot;
+            for (std::size_t j = k + 1; j < n; ++j) m[i * n + j] -= factor * m[k * n + j];
+        }
+    }
+    return f;
+}
+
+std::vector<double> dense_solution(const Dense_factors& f, std::vector<double> b) {
+    const std::size_t n = f.n;
+    const std::vector<double>& m = f.lu;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < i; ++j) b[i] -= m[i * n + j] * b[j];
+    for (std::size_t i = n; i-- > 0;) {
+        for (std::size_t j = i + 1; j < n; ++j) b[i] -= m[i * n + j] * b[j];
+        b[i] = m[i * n + i] == 0 ? 0 : b[i] / m[i * n + i];
+        if (!std::isfinite(b[i])) b[i] = 0;
+    }
+    return b;
 }

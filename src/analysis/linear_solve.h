@@ -3,6 +3,7 @@
 #ifndef GRAMMAR_LINEAR_SOLVE_H
 #define GRAMMAR_LINEAR_SOLVE_H
 
+#include <cstddef>
 #include <vector>
 
 #include "core/names.h"
@@ -24,5 +25,15 @@ struct Estimate {
 };
 Estimate estimate_solution(const Sparse_rows& s, const std::vector<double>& b, long most_steps,
                            double tolerance);
+
+// I - S as a dense matrix, row by row, factored for estimates of x by elimination:
+// for a few hundred rows, where an iteration would crawl, right but for rounding.
+// It takes no pivots, which the M-matrices of the analyses do not need.
+struct Dense_factors {
+    std::size_t n = 0;
+    std::vector<double> lu;  // the upper triangle, the factors of the lower one below it
+};
+Dense_factors dense_factors(const Sparse_rows& s);
+std::vector<double> dense_solution(const Dense_factors& f, std::vector<double> b);
 
 #endif

@@ -94,16 +94,28 @@ Sweeps sweeps_below(const Mean_rows& rows, const std::vector<double>& r) {
     return {x, false};
 }
 
-double sum_above(const Mean_rows& rows, std::size_t i, const std::vector<double>& x) {
+// The sum of x over row i's uses, rounded up or down. A run of uses of one member
+// is a product, rounded once: a step of rounding a term would add up over the
+// thousands of uses of a repeated line.
+double rounded_sum(const Mean_rows& rows, std::size_t i, const std::vector<double>& x, bool up) {
     double sum = 0;
-    for (Index k = rows.first_use[i]; k != rows.first_use[i + 1]; ++k) sum = above(sum + x[rows.uses[k]]);
+    for (Index k = rows.first_use[i]; k != rows.first_use[i + 1];) {
+        const Index member = rows.uses[k];
+        const Index first = k;
+        while (k != rows.first_use[i + 1] && rows.uses[k] == member) ++k;
+        const auto run = static_cast<double>(k - first);
+        sum =
+            up ? plus_above(sum, times_above(run, x[member])) : plus_below(sum, times_below(run, x[member]));
+    }
     return sum;
 }
 
+double sum_above(const Mean_rows& rows, std::size_t i, const std::vector<double>& x) {
+    return rounded_sum(rows, i, x, true);
+}
+
 double sum_below(const Mean_rows& rows, std::size_t i, const std::vector<double>& x) {
-    double sum = 0;
-    for (Index k = rows.first_use[i]; k != rows.first_use[i + 1]; ++k) sum = below(sum + x[rows.uses[k]]);
-    return sum;
+    return rounded_sum(rows, i, x, false);
 }
 
 // Per row, how much less than w A w is, times n_i, rounded down; negative when A
@@ -174,17 +186,86 @@ std::vector<double> upper_bound(const Mean_rows& rows, const std::vector<double>
     return y;
 }
 
-// An estimate of d with (I - A) d = 1, by biconjugate gradients: where A shrinks, d
-// is positive and A d = d - 1, which shrinks shows with a margin of 1 a row.
-std::vector<double> shrinking_estimate(const Mean_rows& rows) {
+// A's entries, per use 1 / n_i, in the order of the uses.
+std::vector<double> entries_of(const Mean_rows& rows) {
     std::vector<double> entry(rows.uses.size());
     for (std::size_t i = 0; i < members(rows); ++i)
         for (Index k = rows.first_use[i]; k != rows.first_use[i + 1]; ++k)
             entry[k] = 1 / rows.alternatives[i];
+    return entry;
+}
+
+// An estimate of d with (I - A) d = 1, by biconjugate gradients: where A shrinks, d
+// is positive and A d = d - 1, which shrinks shows with a margin of 1 a row.
+std::vector<double> shrinking_estimate(const Mean_rows& rows) {
+    const std::vector<double> entry = entries_of(rows);
     const std::vector<double> ones(members(rows), 1.0);
     return estimate_solution({rows.first_use, rows.uses, entry}, ones, passes_for(rows, most_power_steps),
                              1e-9)
         .x;
+}
+
+// Past this many members the rows are solved by iteration, not elimination,
+// whose work grows with the cube of them: 500 take about 20 ms.
+constexpr std::size_t most_dense_members = 500;
+
+// An estimate of the solution for r, by elimination where the rows are few, else
+// by biconjugate gradients; each round solves for what the estimate so far
+// misses, which makes up for rounding in the elimination and for the method's
+// own residual drifting from the true one.
+std::vector<double> close_estimate(const Mean_rows& rows, const std::vector<double>& r) {
+    constexpr int rounds = 3;
+    const std::vector<double> entry = entries_of(rows);
+    const Sparse_rows a{rows.first_use, rows.uses, entry};
+    const Dense_factors factors = members(rows) <= most_dense_members ? dense_factors(a) : Dense_factors{};
+    std::vector<double> x(members(rows), 0.0);
+    std::vector<double> missing(x.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            double sum = r[i];
+            for (Index k = rows.first_use[i]; k != rows.first_use[i + 1]; ++k) sum += x[rows.uses[k]];
+            missing[i] = sum / rows.alternatives[i] - x[i];
+        }
+        const std::vector<double> step =
+            factors.n != 0 ? dense_solution(factors, missing)
+                           : estimate_solution(a, missing, passes_for(rows, most_power_steps), 1e-13).x;
+        for (std::size_t i = 0; i < x.size(); ++i) x[i] += step[i];
+    }
+    return x;
+}
+
+bool is_lower_bound(const Mean_rows& rows, const std::vector<double>& r_low, const std::vector<double>& z) {
+    for (std::size_t i = 0; i < members(rows); ++i)
+        if (above(rows.alternatives[i] * z[i]) > below(r_low[i] + sum_below(rows, i, z))) return false;
+    return true;
+}
+
+// The mirror of upper_bound: x - t w for the least t that makes up for how far x
+// exceeds the rows, no entry below 0, shown to be below the solution (with A
+// shrinking, n_i z_i <= r_i + the sum of z over row i's uses in every row shows it);
+// all 0 where that fails.
+std::vector<double> lower_bound(const Mean_rows& rows, const std::vector<double>& r_low,
+                                const std::vector<double>& x, const std::vector<double>& w) {
+    double t = std::numeric_limits<double>::min();
+    for (std::size_t i = 0; i < members(rows); ++i) {
+        const double reached = above(rows.alternatives[i] * x[i]);
+        const double allowed = below(r_low[i] + sum_below(rows, i, x));
+        if (reached > allowed) t = std::max(t, above(above(reached - allowed) / margin_below(rows, i, w)));
+    }
+    std::vector<double> z(x.size());
+    for (int attempt = 0; attempt < 8; ++attempt, t = above(4 * t)) {
+        for (std::size_t i = 0; i < z.size(); ++i) z[i] = below(x[i] - above(t * w[i]));
+        if (is_lower_bound(rows, r_low, z)) return z;
+    }
+    z.assign(z.size(), 0.0);
+    return z;
+}
+
+// Whether every upper bound is within a few of a double's steps of its lower bound.
+bool tight(const Mean_bounds& bounds) {
+    for (std::size_t i = 0; i < bounds.low.size(); ++i)
+        if (!(bounds.high[i] - bounds.low[i] <= 0x1p-40 * bounds.high[i])) return false;
+    return true;
 }
 
 // Whether n_i v_i is the sum of v over row i's uses in every row, in whole numbers
@@ -240,6 +321,18 @@ Growth_found growth_of(const Mean_rows& rows) {
 Mean_bounds mean_bounds(const Mean_rows& rows, const std::vector<double>& r_low,
                         const std::vector<double>& r_high, const std::vector<double>& witness) {
     Mean_bounds bounds{sweeps_below(rows, r_low).x, std::vector<double>(members(rows), infinite)};
-    if (!witness.empty()) bounds.high = upper_bound(rows, r_high, bounds.low, witness);
+    if (witness.empty()) return bounds;
+    bounds.high = upper_bound(rows, r_high, bounds.low, witness);
+    if (tight(bounds)) return bounds;
+    // Both bounds again from a close estimate, each kept where it is the better.
+    std::vector<double> r(members(rows));
+    for (std::size_t i = 0; i < r.size(); ++i) r[i] = r_low[i] + (r_high[i] - r_low[i]) / 2;
+    const std::vector<double> estimate = close_estimate(rows, r);
+    const std::vector<double> low = lower_bound(rows, r_low, estimate, witness);
+    const std::vector<double> high = upper_bound(rows, r_high, estimate, witness);
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        bounds.low[i] = std::max(bounds.low[i], low[i]);
+        bounds.high[i] = std::min(bounds.high[i], high[i]);
+    }
     return bounds;
 }
