@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "analysis/ending.h"
+
 namespace {
 
 // Per category, the alternatives that use it, once per use.

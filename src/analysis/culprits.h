@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "analysis/analysis.h"
+#include "analysis/graph.h"
 
 // Per category of the graph: when it can never end, but could if the undefined
 // words were defined, the number of an undefined word it waits on; else

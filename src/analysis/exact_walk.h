@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis.h"
+#include "analysis/graph.h"
 #include "numbers/ratio.h"
 
 // Past this many categories reached, a figure's fraction is not sought: its work

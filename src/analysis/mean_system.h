@@ -5,8 +5,11 @@
 
 #include <vector>
 
-#include "analysis/analysis.h"
 #include "core/names.h"
+
+// How the expected number of uses of a component's categories in one expansion of
+// them compares with one: the spectral radius of the component's mean matrix.
+enum class Growth { shrinking, critical, exploding };
 
 // Row i says n_i x_i = r_i + the sum of x_j over the uses j within the component of
 // member i's alternatives, n_i its number of alternatives: the mean matrix A times

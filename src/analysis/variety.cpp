@@ -7,9 +7,10 @@
 #include <limits>
 
 #include "analysis/alike.h"
-#include "analysis/analysis.h"
+#include "analysis/ending.h"
 #include "analysis/exact_walk.h"
 #include "analysis/fixed_point.h"
+#include "analysis/graph.h"
 #include "numbers/directed.h"
 
 namespace {

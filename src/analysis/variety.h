@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/ending.h"
+#include "analysis/graph.h"
 #include "core/names.h"
 #include "grammar.h"
 #include "numbers/ratio.h"
@@ -56,9 +58,6 @@ struct Leading_digits {
 };
 Leading_digits leading_digits(double probability, bool up);
 
-struct Category_graph;
-struct Components;
-struct Odds;
 // first_alike: see alike.h.
 Variety variety_of(const std::vector<Index>& first_alike, const Category_graph& graph,
                    const Components& components, const Odds& odds, Index start);

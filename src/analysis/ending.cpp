@@ -1,0 +1,335 @@
+// SPDX-License-Identifier: MIT
+// The chance of ending and the mean length, component by component, each after those it uses.
+#include "analysis/ending.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "analysis/fixed_point.h"
+#include "analysis/least_costs.h"
+#include "numbers/directed.h"
+
+namespace {
+
+constexpr double infinite = std::numeric_limits<double>::infinity();
+constexpr Index outside = no_category;
+
+// One component's categories, with their numbers within it (outside elsewhere).
+struct Component {
+    const Index* begin;
+    const Index* end;
+    const std::vector<Index>& local;
+};
+
+std::size_t size_of(const Component& component) {
+    return static_cast<std::size_t>(component.end - component.begin);
+}
+
+Mean_rows mean_rows(const Category_graph& graph, const Component& component) {
+    Mean_rows rows;
+    rows.first_use.push_back(0);
+    for (const Index* c = component.begin; c != component.end; ++c) {
+        rows.alternatives.push_back(static_cast<double>(alternatives_of(graph, *c)));
+        for (Index u = begin_of_uses(graph, *c); u != end_of_uses(graph, *c); ++u)
+            if (component.local[graph.uses[u]] != outside)
+                rows.uses.push_back(component.local[graph.uses[u]]);
+        rows.first_use.push_back(checked_index(rows.uses.size()));
+    }
+    return rows;
+}
+
+// What the component's categories take from the categories they use outside it.
+struct Outside {
+    bool ends_surely = true;
+    bool may_end_surely = true;  // each ends surely or is not known not to
+    bool mean_finite = true;
+};
+
+Outside outside_of(const Category_graph& graph, const Component& component, const Odds& odds) {
+    Outside from_outside;
+    for (const Index* c = component.begin; c != component.end; ++c)
+        for (Index u = begin_of_uses(graph, *c); u != end_of_uses(graph, *c); ++u) {
+            const Index w = graph.uses[u];
+            if (component.local[w] != outside) continue;
+            from_outside.ends_surely = from_outside.ends_surely && odds.ends_surely[w];
+            from_outside.may_end_surely =
+                from_outside.may_end_surely && (odds.ends_surely[w] || odds.surely_undecided[w]);
+            from_outside.mean_finite = from_outside.mean_finite && odds.mean_finite[w];
+        }
+    return from_outside;
+}
+
+// Category c's alternatives with equal uses side by side: for ends only the uses
+// count, and a term per kind rather than per alternative keeps rounding small
+// where many alternatives are alike.
+std::vector<Index> alike_side_by_side(const Category_graph& graph, Index c) {
+    std::vector<Index> order(alternatives_of(graph, c));
+    for (Index k = 0; k < order.size(); ++k) order[k] = graph.first_alternative[c] + k;
+    const auto uses_of = [&](Index a) {
+        return std::make_pair(graph.uses.begin() + graph.first_use[a],
+                              graph.uses.begin() + graph.first_use[a + 1]);
+    };
+    std::sort(order.begin(), order.end(), [&](Index x, Index y) {
+        const auto [x_begin, x_end] = uses_of(x);
+        const auto [y_begin, y_end] = uses_of(y);
+        return std::lexicographical_compare(x_begin, x_end, y_begin, y_end);
+    });
+    return order;
+}
+
+bool same_uses(const Category_graph& graph, Index x, Index y) {
+    return std::equal(graph.uses.begin() + graph.first_use[x], graph.uses.begin() + graph.first_use[x + 1],
+                      graph.uses.begin() + graph.first_use[y], graph.uses.begin() + graph.first_use[y + 1]);
+}
+
+struct Share {
+    double low, high;
+};
+
+// One term of the ends system: alternative a's kind, drawn with the probability
+// share, times what its uses outside end with, times its uses inside. None when it
+// uses a category that cannot end. Returns the share of it that surely does not end.
+Share add_term(Polynomial_system& s, const Category_graph& graph, const Component& component,
+               const Odds& odds, const std::vector<Index>& unknown, Index a, Share share) {
+    Share ends_outside{1, 1};
+    const std::size_t factors = s.factors.size();
+    for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
+        const Index w = graph.uses[u];
+        if (component.local[w] == outside) {
+            ends_outside.low = times_below(ends_outside.low, odds.ends_low[w]);
+            ends_outside.high = times_above(ends_outside.high, odds.ends_high[w]);
+        } else if (unknown[component.local[w]] != outside) {
+            s.factors.push_back(unknown[component.local[w]]);
+        } else {
+            ends_outside.high = 0;
+        }
+    }
+    if (ends_outside.high == 0) {
+        s.factors.resize(factors);
+        return share;
+    }
+    s.low.push_back(times_below(share.low, ends_outside.low));
+    s.high.push_back(times_above(share.high, ends_outside.high));
+    s.first_factor.push_back(checked_index(s.factors.size()));
+    return {times_below(share.low, complement_below(ends_outside.high)),
+            times_above(share.high, complement_above(ends_outside.low))};
+}
+
+// The probabilities of ending as a polynomial system over the component's
+// categories that can end, numbered among themselves (`unknown`; outside for those
+// that cannot, which end with 0).
+Polynomial_system ends_system(const Category_graph& graph, const Component& component, const Odds& odds,
+                              const std::vector<Index>& unknown) {
+    Polynomial_system s;
+    s.first_term.push_back(0);
+    s.first_factor.push_back(0);
+    for (std::size_t i = 0; i < size_of(component); ++i) {
+        if (unknown[i] == outside) continue;
+        const Index c = component.begin[i];
+        const auto n = static_cast<double>(alternatives_of(graph, c));
+        const std::vector<Index> order = alike_side_by_side(graph, c);
+        Share lost{0, 0};
+        for (std::size_t k = 0; k < order.size();) {
+            std::size_t next = k + 1;
+            while (next < order.size() && same_uses(graph, order[k], order[next])) ++next;
+            const auto alike = static_cast<double>(next - k);
+            const Share l = add_term(s, graph, component, odds, unknown, order[k],
+                                     {share_below(alike, n), share_above(alike, n)});
+            lost = {plus_below(lost.low, l.low), std::min(1.0, plus_above(lost.high, l.high))};
+            k = next;
+        }
+        s.first_term.push_back(checked_index(s.low.size()));
+        s.lost_low.push_back(lost.low);
+        s.lost_high.push_back(lost.high);
+    }
+    return s;
+}
+
+// Newton's method, from below, on the categories that can end; the others end with 0.
+bool settle_ends(const Category_graph& graph, const Component& component, const std::vector<bool>& can_end,
+                 Odds& odds) {
+    std::vector<Index> unknown(size_of(component), outside);
+    Index count = 0;
+    for (std::size_t i = 0; i < size_of(component); ++i)
+        if (can_end[component.begin[i]]) unknown[i] = count++;
+    const Fixed_point q = least_fixed_point(ends_system(graph, component, odds, unknown), 1.0);
+    for (std::size_t i = 0; i < size_of(component); ++i) {
+        if (unknown[i] == outside) continue;
+        const Index c = component.begin[i];
+        odds.ends_low[c] = q.low[unknown[i]];
+        odds.ends_high[c] = q.high[unknown[i]];
+        odds.ends[c] = (q.low[unknown[i]] + q.high[unknown[i]]) / 2;
+    }
+    return q.tight;
+}
+
+// Per category, the words of its alternatives besides those of its uses within the
+// component: plain words and the means of uses outside, within bounds.
+struct Words_outside {
+    std::vector<double> low, high;
+};
+
+Words_outside words_outside(const Category_graph& graph, const Component& component, const Odds& odds) {
+    Words_outside words{std::vector<double>(size_of(component), 0.0),
+                        std::vector<double>(size_of(component), 0.0)};
+    for (std::size_t i = 0; i < size_of(component); ++i) {
+        const Index c = component.begin[i];
+        std::uint64_t plain = 0;
+        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a)
+            plain += graph.plain_words[a];
+        const auto as_double = static_cast<double>(plain);
+        const bool exact = plain <= std::uint64_t{1} << 53U;
+        words.low[i] = exact ? as_double : below(as_double);
+        words.high[i] = exact ? as_double : above(as_double);
+        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
+            for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
+                const Index w = graph.uses[u];
+                if (component.local[w] != outside) continue;
+                words.low[i] = below(words.low[i] + odds.mean_low[w]);
+                words.high[i] = above(words.high[i] + odds.mean_high[w]);
+            }
+        }
+    }
+    return words;
+}
+
+void set_mean(Odds& odds, Index c, double low, double high) {
+    odds.mean_finite[c] = true;
+    odds.mean_low[c] = low;
+    odds.mean_high[c] = high;
+    // A finite mean past a double's range shows as the largest double: infinity means endless.
+    const double estimate = high == infinite ? low : (low + high) / 2;
+    odds.mean_words[c] = std::min(estimate, std::numeric_limits<double>::max());
+}
+
+void settle_means(const Category_graph& graph, const Component& component, const Mean_rows& rows,
+                  const std::vector<double>& witness, Odds& odds) {
+    const Words_outside words = words_outside(graph, component, odds);
+    const Mean_bounds means = mean_bounds(rows, words.low, words.high, witness);
+    for (std::size_t i = 0; i < size_of(component); ++i)
+        set_mean(odds, component.begin[i], means.low[i], means.high[i]);
+}
+
+// A category outside every cycle, whose uses all end surely, takes its mean
+// straight from theirs; that is most categories of a large grammar.
+bool settled_alone(const Category_graph& graph, const Component& component, const std::vector<bool>& can_end,
+                   Odds& odds) {
+    const Index c = *component.begin;
+    if (size_of(component) != 1 || !can_end[c] || names_itself(graph, c)) return false;
+    for (Index u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
+        if (!odds.ends_surely[graph.uses[u]]) return false;
+    odds.ends[c] = odds.ends_low[c] = odds.ends_high[c] = 1;
+    odds.ends_surely[c] = true;
+    for (Index u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
+        if (!odds.mean_finite[graph.uses[u]]) return true;
+    const Words_outside words = words_outside(graph, component, odds);
+    const auto n = static_cast<double>(alternatives_of(graph, c));
+    set_mean(odds, c, below(words.low[0] / n), above(words.high[0] / n));
+    return true;
+}
+
+// Where the growth was not shown, or what is used outside may end surely, the
+// ends decide: a point below 1 that the system does not lift proves that the
+// component does not end surely. Else whether it does stays open, and the figure is
+// only a lower bound.
+bool shown_below_one(const Component& component, Odds& odds) {
+    const bool below_one =
+        std::all_of(component.begin, component.end, [&](std::size_t c) { return odds.ends_high[c] < 1; });
+    if (below_one) return true;
+    odds.converged = false;
+    for (const Index* c = component.begin; c != component.end; ++c) {
+        odds.ends_high[*c] = 1;
+        odds.surely_undecided[*c] = true;
+    }
+    return false;
+}
+
+void settle_component(const Category_graph& graph, const Component& component, std::size_t number,
+                      const std::vector<bool>& can_end, Odds& odds) {
+    if (alternatives_of(graph, *component.begin) == 0) return;  // an undefined word never ends
+    if (settled_alone(graph, component, can_end, odds)) return;
+    Growth_found growth = growth_of(mean_rows(graph, component));
+    odds.growth[number] = growth.growth;
+    const Outside from_outside = outside_of(graph, component, odds);
+    const bool all_can_end =
+        std::all_of(component.begin, component.end, [&](std::size_t c) { return can_end[c]; });
+    const bool decided = growth.certain && from_outside.ends_surely;
+    if (!all_can_end || !decided || growth.growth == Growth::exploding) {
+        std::vector<double>().swap(growth.witness);
+        odds.converged = settle_ends(graph, component, can_end, odds) && odds.converged;
+        if (!all_can_end || decided || !from_outside.may_end_surely) return;
+        if (shown_below_one(component, odds) && from_outside.ends_surely)
+            odds.growth[number] = Growth::exploding;
+        return;
+    }
+    for (const Index* c = component.begin; c != component.end; ++c) {
+        odds.ends[*c] = odds.ends_low[*c] = odds.ends_high[*c] = 1;
+        odds.ends_surely[*c] = true;
+    }
+    if (from_outside.mean_finite && growth.growth == Growth::shrinking)
+        settle_means(graph, component, mean_rows(graph, component), growth.witness, odds);
+}
+
+}  // namespace
+
+namespace {
+
+Odds unsettled(std::size_t categories, std::size_t components) {
+    Odds odds;
+    odds.ends.assign(categories, 0.0);
+    odds.ends_surely.assign(categories, false);
+    odds.surely_undecided.assign(categories, false);
+    odds.mean_words.assign(categories, infinite);
+    odds.growth.assign(components, Growth::shrinking);
+    odds.ends_low.assign(categories, 0.0);
+    odds.ends_high.assign(categories, 0.0);
+    odds.mean_finite.assign(categories, false);
+    odds.mean_low.assign(categories, infinite);
+    odds.mean_high.assign(categories, infinite);
+    return odds;
+}
+
+// Component by component, each after those it uses, so that what comes from
+// outside a component is known when it is settled; stops after the first of
+// which `enough` says that it settles the question asked.
+template <typename Enough>
+Odds settled_in_order(const Category_graph& graph, const Components& components,
+                      const std::vector<bool>& can_end, const std::vector<bool>* only, Enough enough) {
+    const std::size_t count = components.first_member.size() - 1;
+    Odds odds = unsettled(size_of(graph), count);
+    std::vector<Index> local(size_of(graph), outside);
+    for (std::size_t k = 0; k < count; ++k) {
+        const Component component{components.members.data() + components.first_member[k],
+                                  components.members.data() + components.first_member[k + 1], local};
+        if (only != nullptr && !(*only)[*component.begin]) continue;
+        for (Index i = 0; i < size_of(component); ++i) local[component.begin[i]] = i;
+        settle_component(graph, component, k, can_end, odds);
+        for (const Index* c = component.begin; c != component.end; ++c) local[*c] = outside;
+        if (enough(component, odds)) break;
+    }
+    return odds;
+}
+
+}  // namespace
+
+Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end,
+          const std::vector<bool>* only) {
+    return settled_in_order(graph, components, can_end, only,
+                            [](const Component&, const Odds&) { return false; });
+}
+
+// A category ends surely only where all it reaches does: the first component
+// that does not settles it.
+bool ends_surely(const Category_graph& graph, Index start) {
+    const std::vector<std::size_t> least = least_costs(graph, {}, weights_of(Measure::words)).cost;
+    const std::vector<bool> reached = reachable_from(graph, start);
+    bool surely = true;
+    settled_in_order(graph, strong_components(graph), can_end(least), &reached,
+                     [&](const Component& component, const Odds& odds) {
+                         surely = odds.ends_surely[*component.begin];
+                         return !surely;
+                     });
+    return surely;
+}

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+// The grammar as a graph of categories: its flat arrays, what a category reaches, and its cycles.
+#ifndef GRAMMAR_GRAPH_H
+#define GRAMMAR_GRAPH_H
+
+#include <cstddef>
+#include <vector>
+
+#include "core/names.h"
+#include "grammar.h"
+
+// The grammar as numbers, in flat arrays, its categories and undefined words
+// numbered by its name index; undefined words have no alternatives. Alternatives
+// are numbered category by category in the grammar's order.
+struct Category_graph {
+    Names names;
+    std::vector<Index> first_alternative;  // per category, and one past the last
+    std::vector<Index> plain_words;        // per alternative: its words that are not categories
+    std::vector<Index> first_use;          // per alternative, and one past the last
+    std::vector<Index> uses;               // the categories the alternatives name, once per use
+};
+Category_graph category_graph(const Grammar& g);
+
+// The uses of category c's alternatives are uses[begin_of_uses(c), end_of_uses(c)).
+inline Index begin_of_uses(const Category_graph& graph, std::size_t c) {
+    return graph.first_use[graph.first_alternative[c]];
+}
+inline Index end_of_uses(const Category_graph& graph, std::size_t c) {
+    return graph.first_use[graph.first_alternative[c + 1]];
+}
+
+// The number of categories and undefined words.
+inline std::size_t size_of(const Category_graph& graph) { return graph.names.names.size(); }
+
+// The number of category c's alternatives.
+inline std::size_t alternatives_of(const Category_graph& graph, std::size_t c) {
+    return graph.first_alternative[c + 1] - graph.first_alternative[c];
+}
+
+// Whether one of category c's alternatives names c itself.
+bool names_itself(const Category_graph& graph, std::size_t c);
+
+// The number of "<sentence>", or size_of(graph) when it is neither defined nor used.
+Index start_of(const Category_graph& graph);
+
+// The categories that expanding `start` can meet, `start` included.
+std::vector<bool> reachable_from(const Category_graph& graph, Index start);
+
+// Strongly connected components, numbered in the order they close: every
+// component comes after all the components it reaches.
+struct Components {
+    std::vector<Index> of;            // per category, its component
+    std::vector<Index> members;       // categories grouped by component, in component order
+    std::vector<Index> first_member;  // per component, and one past the last
+    std::vector<bool> cyclic;         // per category: it can reach itself
+};
+Components strong_components(const Category_graph& graph);
+
+#endif

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// The least cost of each category in words, characters or expansions, and the alternative it takes it by.
+#ifndef GRAMMAR_LEAST_COSTS_H
+#define GRAMMAR_LEAST_COSTS_H
+
+#include <cstddef>
+#include <vector>
+
+#include "analysis/graph.h"
+#include "core/names.h"
+#include "grammar.h"
+
+// The least cost of each category, by position (never_ends where no draws end it;
+// undefined categories never end): the fewest plain words, characters of plain
+// words, or expansions of categories that a sentence from it takes.
+enum class Measure { words, characters, expansions };
+// a + b, or never_ends - 1 where that would reach never_ends: costs saturate, and
+// a saturated cost is at least never_ends - 1.
+inline std::size_t saturating_add(std::size_t a, std::size_t b) {
+    return a < never_ends - 1 - b ? a + b : never_ends - 1;
+}
+inline std::size_t saturating_times(std::size_t a, std::size_t b) {
+    return b == 0 || a <= (never_ends - 2) / b ? a * b : never_ends - 1;
+}
+std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& graph, Measure measure);
+
+// Per alternative, numbered as in the graph, the characters of its plain words.
+std::vector<std::size_t> plain_characters(const Grammar& g);
+
+// A cost that weighs the measures together: words times `words`, and so on.
+struct Weights {
+    std::size_t words = 0;
+    std::size_t characters = 0;
+    std::size_t expansions = 0;
+};
+Weights weights_of(Measure measure);  // that measure alone
+
+// Per category its least cost (the unreached bound: never_ends, or infinity), and
+// the alternative it takes it by (no_category where none ends it). Following the
+// choices from a category never comes back to it and makes one of its cheapest
+// sentences.
+template <typename Cost>
+struct Least_costs_of {
+    std::vector<Cost> cost;
+    std::vector<Index> choice;
+};
+using Least_costs = Least_costs_of<std::size_t>;
+// `characters` as plain_characters gives them.
+Least_costs least_costs(const Category_graph& graph, const std::vector<std::size_t>& characters,
+                        Weights weights);
+// Lower bounds on the least costs, in doubles, for figures where whole numbers saturate.
+std::vector<double> least_costs_below(const Category_graph& graph, const std::vector<std::size_t>& characters,
+                                      Measure measure);
+// Per category, whether its least cost is finite.
+std::vector<bool> can_end(const std::vector<std::size_t>& least);
+
+#endif
