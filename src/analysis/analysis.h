@@ -11,7 +11,6 @@
 #include "analysis/least_costs.h"
 #include "analysis/variety.h"
 #include "core/names.h"
-#include "grammar_diagnosis.h"  // never_ends, the unreached least cost
 #include "grammar_types.h"
 
 // The analyses at once, for the checker and the diagnosis of a failed run.

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "grammar.h"  // bracketed
+
 Category_graph category_graph(const Grammar& g) {
     Category_graph graph;
     Numbered_uses numbered = numbered_uses(g);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/names.h"
-#include "grammar.h"
+#include "grammar_types.h"
 
 // The grammar as numbers, in flat arrays, its categories and undefined words
 // numbered by its name index; undefined words have no alternatives. Alternatives

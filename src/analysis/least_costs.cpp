@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "grammar.h"  // bracketed
 #include "numbers/directed.h"
 
 namespace {

@@ -8,7 +8,8 @@
 
 #include "analysis/graph.h"
 #include "core/names.h"
-#include "grammar.h"
+#include "grammar_diagnosis.h"  // never_ends, the unreached least cost
+#include "grammar_types.h"
 
 // The least cost of each category, by position (never_ends where no draws end it;
 // undefined categories never end): the fewest plain words, characters of plain
