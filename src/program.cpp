@@ -48,9 +48,9 @@ int main() {
     bool grammar_read = false;
     end_without_memory_on_terminate(1);
     try {
-        Loaded_grammar file = load_grammar(grammar_file_name);
-        if (file.error == ENOMEM) return 1;  // its reason said that memory ran out
-        grammar_read = file.whole;
+        File_grammar file = read_and_list(grammar_file_name);
+        if (file.open_error == ENOMEM) return 1;  // its reason said that memory ran out
+        grammar_read = read_whole(file);
         gr = std::move(file.grammar);
         if (!output_ok()) return 1;
         sek = std::time(nullptr);

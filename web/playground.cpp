@@ -206,8 +206,7 @@ public:
                 return true;
             });
         } catch (const std::exception&) {
-            message =
-                failure_text(failure_of_current_exception(file_.reading.end == Reading_end::end_of_file));
+            message = failure_text(failure_of_current_exception(read_whole(file_)));
         }
         result.set("messages", bytes_of(message));
         return result;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// read_file, read_grammar and the listing.
+// The grammar readers (by the file's line rules, to read and list, the quiet one of streams) and the listing.
 #include "core/reader.h"
 
 #include <algorithm>
@@ -127,21 +127,22 @@ File_grammar read_grammar_file(std::istream& in, bool keep_line_categories) {
     return file;
 }
 
-Loaded_grammar load_grammar(const char* in_datei) {
+File_grammar read_and_list(const char* in_datei) {
     Opened_file file = open_for_reading(in_datei);
     if (file.error != 0) {
         std::cerr << open_failure(in_datei, file.error);
-        return {{}, false, file.error};
+        File_grammar none;
+        none.open_error = file.error;
+        return none;
     }
     File_grammar read = read_grammar_file(file.in, false);
     file.in.close();
     std::cerr << reading_cut(in_datei, read.reading);
-    Loaded_grammar ret{std::move(read.grammar), read.reading.end == Reading_end::end_of_file};
-    write_listing(std::cout, ret.grammar);
-    return ret;
+    write_listing(std::cout, read.grammar);
+    return read;
 }
 
-Grammar read_file(const char* in_datei) { return load_grammar(in_datei).grammar; }
+Grammar read_file(const char* in_datei) { return read_and_list(in_datei).grammar; }
 
 void write_listing(std::ostream& os, const Grammar& g) {
     std::string line;

@@ -20,19 +20,21 @@ struct File_grammar {
     // Per line read, in file order, the number of its category in the grammar's
     // order; kept only when asked for.
     std::vector<Index> line_categories;
+    int open_error = 0;  // the C library's reason why a named file did not open
 };
+// A grammar file's text from `in`, by the file's line rules.
 File_grammar read_grammar_file(std::istream& in, bool keep_line_categories);
 
-// What read_file found, with the file's own trouble: whether the grammar is all
-// the file holds (an over-long line or a read error cuts it short), and why the
-// file did not open.
-struct Loaded_grammar {
-    Grammar grammar;
-    bool whole = true;
-    int error = 0;
-};
-// read_file, telling its caller what went wrong.
-Loaded_grammar load_grammar(const char* in_datei);
+// What the program does before its sentences, and read_file for the installed
+// interface: reads the named file as read_grammar_file does, says on standard
+// error why it did not open or what cut it short, and lists it on standard output.
+File_grammar read_and_list(const char* in_datei);
+
+// Whether the grammar is all the file holds: it opened, and neither an over-long
+// line nor a read error cut it short.
+inline bool read_whole(const File_grammar& file) {
+    return file.open_error == 0 && file.reading.end == Reading_end::end_of_file;
+}
 
 // The listing, without the copy of the grammar that operator<< takes.
 void write_listing(std::ostream& os, const Grammar& g);
