@@ -162,6 +162,28 @@ TEST(Names, FindEveryNameWhateverItsBeginning) {
         EXPECT_EQ(number_of(found, absent), no_category) << absent;
 }
 
+// The graph numbers all uses in one pass over them sorted by their first eight
+// bytes; each must come out as the search of its name alone gives it, among
+// names that share those bytes, undefined ones and uses repeated.
+TEST(Names, NumberEveryUseAsItsOwnSearchDoes) {
+    const std::vector<std::string> words{
+        "<category_b>",      "<category_a>", "<categor>",    "<category>", "<categoryz>", "<category_c>",
+        "<categor\xc3\xa9>", "<a>",          "<category_a>", "<b>",        "<a>",         "<categor>"};
+    std::string text = "<sentence>";
+    for (const std::string& w : words) text += " " + w;
+    text += "\n<category_a> <category_b> x <category_a>\n<category_b>\n<category> <b> <categoryz>\n";
+    text += "<categoryz> <categor\xc3\xa9>\n<a> <category_c>\n";
+    const Grammar g = grammar_of_text(text);
+    const Category_graph graph = category_graph(g);
+    std::vector<Index> searched;
+    for (const auto& [name, alternatives] : g)
+        for (const Rule& r : alternatives)
+            for (const std::string& w : r)
+                if (bracketed(w)) searched.push_back(number_of(graph.names, w));
+    EXPECT_EQ(graph.uses, searched);
+    EXPECT_EQ(std::count(searched.begin(), searched.end(), no_category), 0);
+}
+
 // Alternatives alike only in their words' ends and lengths, or only in their
 // words' order, are not alike; empty ones are; and numbers run on across categories.
 TEST(Analysis, FindsTheFirstAlikeAlternative) {
