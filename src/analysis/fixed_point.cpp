@@ -405,20 +405,38 @@ std::vector<Index> row_begins(const Polynomial_system& s) {
     return row_begin;
 }
 
+// The points tried on one side, the k-th from the estimate scaled by e = 2^-44
+// times 256^k, each with the sweeps that have mended it so far: more sweeps go
+// on from there. On 100,000 categories, of 48 sweeps this spares 4.
+struct Trial {
+    std::vector<double> point;
+    int sweeps;
+};
+using Trials = std::vector<Trial>;
+
+const std::vector<double>& mended(const Polynomial_system& s, const std::vector<double>& estimate,
+                                  Trials& trials, std::size_t k, double e, bool up, int sweeps) {
+    if (k == trials.size()) trials.push_back({scaled(estimate, up ? 1 + e : 1 - e), 0});
+    Trial& trial = trials[k];
+    sweep_complement(s, trial.point, up, sweeps - trial.sweeps);
+    trial.sweeps = sweeps;
+    return trial.point;
+}
+
 // `sweeps` sweeps mend each point before it is tried.
 Complement_bounds complement_bounds(const Polynomial_system& s, const std::vector<double>& estimate,
-                                    int sweeps) {
+                                    int sweeps, Trials& above_trials, Trials& below_trials) {
     Complement_bounds b;
-    for (double e = 0x1p-44; e <= 0x1p-4 && b.low.empty(); e *= 256) {
-        std::vector<double> u = scaled(estimate, 1 + e);
-        sweep_complement(s, u, true, sweeps);
+    std::size_t k = 0;
+    for (double e = 0x1p-44; e <= 0x1p-4 && b.low.empty(); e *= 256, ++k) {
+        const std::vector<double>& u = mended(s, estimate, above_trials, k, e, true, sweeps);
         if (!above_complement(s, u)) continue;
         b.low.resize(u.size());
         for (std::size_t i = 0; i < u.size(); ++i) b.low[i] = below(1 - u[i]);
     }
-    for (double e = 0x1p-44; e <= 0x1p-4 && b.high.empty(); e *= 256) {
-        std::vector<double> w = scaled(estimate, 1 - e);
-        sweep_complement(s, w, false, sweeps);
+    k = 0;
+    for (double e = 0x1p-44; e <= 0x1p-4 && b.high.empty(); e *= 256, ++k) {
+        const std::vector<double>& w = mended(s, estimate, below_trials, k, e, false, sweeps);
         if (!below_complement(s, w)) continue;
         b.high.resize(w.size());
         for (std::size_t i = 0; i < w.size(); ++i) b.high[i] = w[i] == 0 ? 1 : std::min(1.0, above(1 - w[i]));
@@ -448,14 +466,16 @@ Fixed_point least_fixed_point(const Polynomial_system& s, double ceiling) {
     if (ceiling == 1 && !s.lost_low.empty()) {
         Budget budget = budget_for(s);
         const std::vector<double> estimate = complement_estimate(s, row_begins(s), budget);
-        with_bounds(p, complement_bounds(s, estimate, 2));
+        Trials above_trials;
+        Trials below_trials;
+        with_bounds(p, complement_bounds(s, estimate, 2, above_trials, below_trials));
         // Near 0 the complement keeps too few digits, and Newton's method from below is better.
         if (tight(p, 1e-12, 0)) return {p.low, p.high, true};
         // A row that loses nothing itself rises only as the rows it uses do, one
         // sweep at a time: where two sweeps leave the bounds apart, a few more
         // often close them, for far less than Newton's method from below takes.
         Fixed_point swept = p;
-        with_bounds(swept, complement_bounds(s, estimate, more_sweeps));
+        with_bounds(swept, complement_bounds(s, estimate, more_sweeps, above_trials, below_trials));
         if (tight(swept, 1e-12, 0)) return {swept.low, swept.high, true};
     }
     Budget budget = budget_for(s);
