@@ -326,6 +326,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "<sentence> <a>\n<a> <b> y\n<a> z <a>\n<a> w\n<b> a\n<b> <b> <b>\n", "unendlich", "100 %"},
         Text_case{"a chance of exactly 10 %", "<sentence> a\n" + repeat("<sentence> <oops>\n", 9),
                   "unendlich", "10,0 %"},
+        // x = (101 + y) / 2001 and y = x: 101/2000 is 5.05 %, on the edge.
+        Text_case{"a chance of 101/2000 on a cycle of two rounds up",
+                  "<sentence> <x>\n" + repeat("<x> a\n", 101) + "<x> <y>\n" + repeat("<x> <oops>\n", 1899) +
+                      "<y> <x>\n",
+                  "unendlich", "5,1 %"},
         // Past the members that are eliminated exactly, with the sweeps far from settled.
         Text_case{"a near-critical ring of 101", ring_of(101, 3000), "303001,0", "100 %"},
         Text_case{"a near-critical ring of 500", ring_of(500, 3000), "1500001,0", "100 %"},

@@ -143,6 +143,98 @@ bool solve_chance(const Analysis& analysis, const Index* begin, const Index* end
     return chance[c].has_value();
 }
 
+// Alternative a's share of its category c's chance: 1/n_c times the chances of
+// its uses outside c's component, and how often it uses a member, and which.
+struct Chance_term {
+    std::optional<Ratio> factor;
+    std::size_t uses_within = 0;
+    std::size_t member = 0;  // when it uses one
+};
+
+Chance_term chance_term(const Analysis& analysis, const Index* begin, const Index* end, Index c, Index a,
+                        const std::vector<std::optional<Ratio>>& chance) {
+    const Category_graph& graph = analysis.graph;
+    Chance_term t{ratio(1, graph.first_alternative[c + 1] - graph.first_alternative[c])};
+    for (Index u = graph.first_use[a]; u != graph.first_use[a + 1] && t.factor; ++u) {
+        const Index w = graph.uses[u];
+        if (analysis.components.of[w] == analysis.components.of[c]) {
+            ++t.uses_within;
+            t.member = static_cast<std::size_t>(std::find(begin, end, w) - begin);
+        } else {
+            t.factor = chance[w] ? t.factor * *chance[w] : std::nullopt;
+        }
+    }
+    return t;
+}
+
+// Row i of x_i - the terms that use a member once = the terms that use none, as
+// fractions, its coefficients' signs left out: only the diagonal is positive.
+std::optional<std::vector<Ratio>> chance_row(const Analysis& analysis, const Index* begin, const Index* end,
+                                             std::size_t i, const std::vector<std::optional<Ratio>>& chance) {
+    const Category_graph& graph = analysis.graph;
+    const auto n = static_cast<std::size_t>(end - begin);
+    std::vector<std::optional<Ratio>> row(n + 1, Ratio{});
+    Whole own_num;  // the diagonal is 1 - own_num / own_den
+    Whole own_den = whole(1);
+    for (Index a = graph.first_alternative[begin[i]]; a != graph.first_alternative[begin[i] + 1]; ++a) {
+        const Chance_term t = chance_term(analysis, begin, end, begin[i], a, chance);
+        if (!t.factor || t.uses_within > 1) return std::nullopt;
+        std::optional<Ratio>& entry = row[t.uses_within == 0 ? n : t.member];
+        entry = entry + *t.factor;
+        if (!entry) return std::nullopt;
+    }
+    const Ratio own = *row[i];
+    if (!(own.num < own.den)) return std::nullopt;
+    row[i] = ratio(own.den - own.num, own.den);
+    std::vector<Ratio> fractions;
+    for (std::optional<Ratio>& entry : row) {
+        if (!entry) return std::nullopt;
+        fractions.push_back(std::move(*entry));
+    }
+    return fractions;
+}
+
+// The chances of a component whose every alternative uses its members at most
+// once: a linear system, each row scaled to whole numbers and eliminated as the
+// means are. None where an alternative uses them twice, which makes the chances
+// roots that need not be fractions.
+bool solve_linear_chances(const Analysis& analysis, const Index* begin, const Index* end,
+                          std::vector<std::optional<Ratio>>& chance) {
+    const auto n = static_cast<std::size_t>(end - begin);
+    if (n > most_exact_members) return false;
+    Rows rows(n, std::vector<Whole>(n + 1));
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::optional<std::vector<Ratio>> row = chance_row(analysis, begin, end, i, chance);
+        if (!row) return false;
+        Whole common = whole(1);
+        for (const Ratio& entry : *row) common = divide(common, gcd(common, entry.den)).quotient * entry.den;
+        if (bits_of(common) > most_ratio_bits) return false;
+        for (std::size_t j = 0; j <= n; ++j)
+            rows[i][j] = (*row)[j].num * divide(common, (*row)[j].den).quotient;
+    }
+    if (!eliminate(rows)) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        chance[begin[i]] = ratio(rows[i][n], rows[i][i]);
+        if (!chance[begin[i]]) return false;
+    }
+    return true;
+}
+
+// The chances of the component [begin, end): 1 or 0 where it ends surely or never.
+bool solve_chances(const Analysis& analysis, const Index* begin, const Index* end,
+                   std::vector<std::optional<Ratio>>& chance) {
+    if (end - begin == 1) return solve_chance(analysis, begin, end, chance);
+    if (analysis.odds.ends_surely[*begin] || analysis.least[*begin] == never_ends) {
+        for (const Index* c = begin; c != end; ++c)
+            chance[*c] = analysis.odds.ends_surely[*c] ? Ratio{whole(1), whole(1)} : Ratio{};
+        return std::all_of(begin, end, [&](Index c) {
+            return analysis.odds.ends_surely[c] == analysis.odds.ends_surely[*begin] &&
+                   (analysis.odds.ends_surely[c] || analysis.least[c] == never_ends);
+        });
+    }
+    return solve_linear_chances(analysis, begin, end, chance);
+}
+
 }  // namespace
 
 std::optional<Ratio> exact_mean(const Analysis& analysis, Index c) {
@@ -155,6 +247,6 @@ std::optional<Ratio> exact_mean(const Analysis& analysis, Index c) {
 std::optional<Ratio> exact_chance(const Analysis& analysis, Index c) {
     return exact_walk(analysis.graph, analysis.components, c,
                       [&](const Index* begin, const Index* end, std::vector<std::optional<Ratio>>& chance) {
-                          return solve_chance(analysis, begin, end, chance);
+                          return solve_chances(analysis, begin, end, chance);
                       });
 }

@@ -12,8 +12,8 @@
 // Category c's mean as a fraction.
 std::optional<Ratio> exact_mean(const Analysis& analysis, Index c);
 
-// Category c's chance of ending as a fraction, where no category it reaches
-// shares a cycle with another.
+// Category c's chance of ending as a fraction, where the categories it reaches
+// on cycles together use each other at most once an alternative.
 std::optional<Ratio> exact_chance(const Analysis& analysis, Index c);
 
 #endif
