@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The bounds on the work of one sentence, shared by the generator and the diagnosis.
+// The bounds on the work of one sentence and the count of a run's sentences, for generation and diagnosis.
 #ifndef GRAMMAR_BOUNDS_H
 #define GRAMMAR_BOUNDS_H
 
@@ -17,5 +17,8 @@ struct Bounds {
     std::size_t words = max_sentence_words;
     std::size_t characters = max_sentence_characters;
 };
+
+// The sentences of one run of the program, any of which may end it.
+constexpr int sentences_per_run = 24;
 
 #endif

@@ -10,6 +10,7 @@
 #include "analysis/culprits.h"
 #include "analysis/fit.h"
 #include "analysis/suggestions.h"
+#include "bounds.h"
 #include "numbers/directed.h"
 #include "report/figures.h"
 
@@ -334,9 +335,6 @@ std::size_t largest_component(const Analysis& analysis) {
 // expansions would take about as long again as the whole analysis, and are not
 // sought.
 constexpr std::size_t most_members_weighed = 10'000;
-
-// The sentences of one run of the program, any of which may end it.
-constexpr double sentences_per_run = 24;
 
 // The most a sentence from the start takes, counting each alternative's plain
 // words as `graph` does; never_ends - 1 where a category reached is on a cycle

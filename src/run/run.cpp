@@ -9,14 +9,13 @@
 #include <new>
 #include <sstream>
 
+#include "bounds.h"
 #include "core/messages.h"
 #include "core/sentence_writer.h"
 #include "grammar_diagnosis.h"
 #include "grammar_errors.h"
 
 namespace {
-
-constexpr int sentences_per_run = 24;
 
 // Whether standard output has a line without its line feed, as every sentence is.
 bool output_line_open = false;
