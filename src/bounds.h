@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "grammar_errors.h"
+
 // Past any of them generation raises Sentence_too_long instead of hanging or
 // exhausting memory. They are far above what a sentence meant to be read needs.
 constexpr std::size_t max_expansions = 20'000'000;            // categories expanded
@@ -20,5 +22,12 @@ struct Bounds {
 
 // The sentences of one run of the program, any of which may end it.
 constexpr int sentences_per_run = 24;
+
+// What `bounds` allow of what `bound` counts.
+inline std::size_t allowed_by(const Bounds& bounds, Bound bound) {
+    return bound == Bound::words        ? bounds.words
+           : bound == Bound::characters ? bounds.characters
+                                        : bounds.expansions;
+}
 
 #endif

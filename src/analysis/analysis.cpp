@@ -16,7 +16,7 @@ Analysis shape_of(const Grammar& g) {
     analysis.start = start_of(analysis.graph);
     analysis.reachable = reachable_from(analysis.graph, analysis.start);
     analysis.components = strong_components(analysis.graph);
-    analysis.least = least_costs(g, analysis.graph, Measure::words);
+    analysis.least = least_costs(g, analysis.graph, Bound::words);
     return analysis;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis.h"
+#include "analysis/graph.h"
 #include "bounds.h"
 #include "core/generator.h"
 #include "core/names.h"

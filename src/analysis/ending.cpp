@@ -323,7 +323,7 @@ Odds odds(const Category_graph& graph, const Components& components, const std::
 // A category ends surely only where all it reaches does: the first component
 // that does not settles it.
 bool ends_surely(const Category_graph& graph, Index start) {
-    const std::vector<std::size_t> least = least_costs(graph, {}, weights_of(Measure::words)).cost;
+    const std::vector<std::size_t> least = least_costs(graph, {}, weights_of(Bound::words)).cost;
     const std::vector<bool> reached = reachable_from(graph, start);
     bool surely = true;
     settled_in_order(graph, strong_components(graph), can_end(least), &reached,

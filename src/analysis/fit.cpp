@@ -4,15 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
-
-std::size_t allowed_by(const Bounds& bounds, Bound bound) {
-    return bound == Bound::words        ? bounds.words
-           : bound == Bound::characters ? bounds.characters
-                                        : bounds.expansions;
-}
 
 std::vector<Limit> limits_of(const std::vector<Bound>& bounds, const Bounds& allowed) {
     std::vector<Limit> limits;
@@ -117,14 +112,15 @@ struct Mixed {
 };
 
 using Shares = std::array<std::size_t, 3>;  // of words, characters and expansions
+constexpr Bound by_share[3] = {Bound::words, Bound::characters, Bound::expansions};  // what each counts
 
 std::optional<Mixed> mixed(const Shares& shares, const Bounds& bounds) {
-    const std::size_t allowed[3] = {bounds.words, bounds.characters, bounds.expansions};
     std::size_t weight[3] = {0, 0, 0};
     std::size_t sum = 0;
     for (int k = 0; k < 3; ++k) {
-        weight[k] = saturating_times(shares[k], unit(allowed[k]));
-        sum = saturating_add(sum, saturating_times(weight[k], allowed[k]));
+        const std::size_t allowed = allowed_by(bounds, by_share[k]);
+        weight[k] = saturating_times(shares[k], unit(allowed));
+        sum = saturating_add(sum, saturating_times(weight[k], allowed));
     }
     if (sum == never_ends - 1) return std::nullopt;  // proves nothing
     return Mixed{{weight[0], weight[1], weight[2]}, sum};
@@ -132,9 +128,8 @@ std::optional<Mixed> mixed(const Shares& shares, const Bounds& bounds) {
 
 std::vector<Bound> bounds_in(const Shares& shares) {
     std::vector<Bound> in;
-    const Bound bound[3] = {Bound::words, Bound::characters, Bound::expansions};
     for (int k = 0; k < 3; ++k)
-        if (shares[k] != 0) in.push_back(bound[k]);
+        if (shares[k] != 0) in.push_back(by_share[k]);
     return in;
 }
 
@@ -205,7 +200,7 @@ void weigh_together(Fit& fit, const Category_graph& graph, Index start, const Bo
     for (const auto& [k, l] : {std::pair<int, int>{0, 1}, {0, 2}, {1, 2}})
         if (settled_by(fit, best_of_pair(fit, graph, start, bounds, k, l))) return;
     fit.fitting = Fitting::perhaps_none;
-    fit.together = {Bound::words, Bound::characters, Bound::expansions};
+    fit.together.assign(std::begin(by_share), std::end(by_share));
 }
 
 }  // namespace
@@ -213,12 +208,9 @@ void weigh_together(Fit& fit, const Category_graph& graph, Index start, const Bo
 Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Bounds& bounds) {
     Fit fit;
     fit.characters = plain_characters(g);
-    const std::pair<Measure, Bound> kinds[] = {{Measure::words, Bound::words},
-                                               {Measure::characters, Bound::characters},
-                                               {Measure::expansions, Bound::expansions}};
-    for (const auto& [measure, bound] : kinds)
-        fit.bounds.push_back({measure, bound, allowed_by(bounds, bound),
-                              least_costs(graph, fit.characters, weights_of(measure))});
+    for (const Bound bound : by_share)
+        fit.bounds.push_back(
+            {bound, allowed_by(bounds, bound), least_costs(graph, fit.characters, weights_of(bound))});
     if (start >= graph.names.defined || fit.bounds.front().least.cost[start] == never_ends) return fit;
     bool some_fits = false;
     fit.fitting = Fitting::fits;
@@ -231,5 +223,5 @@ Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Bou
 }
 
 std::vector<double> least_below(const Fit& fit, const Category_graph& graph, const Bound_least& bound) {
-    return least_costs_below(graph, fit.characters, bound.measure);
+    return least_costs_below(graph, fit.characters, bound.bound);
 }

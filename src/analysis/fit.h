@@ -7,20 +7,19 @@
 #include <cstddef>
 #include <vector>
 
-#include "analysis/analysis.h"
+#include "analysis/graph.h"
+#include "analysis/least_costs.h"
 #include "bounds.h"
 #include "core/messages.h"
 #include "core/names.h"
 #include "grammar.h"
 #include "grammar_errors.h"
 
-std::size_t allowed_by(const Bounds& bounds, Bound bound);
 // The bounds with what each allows, for the messages.
 std::vector<Limit> limits_of(const std::vector<Bound>& bounds, const Bounds& allowed);
 
 // What one bound counts, how much of it is allowed, and the least of it per category.
 struct Bound_least {
-    Measure measure;
     Bound bound;
     std::size_t allowed;
     Least_costs least;

@@ -184,25 +184,25 @@ Least_costs least_costs(const Category_graph& graph, const std::vector<std::size
 }
 
 std::vector<double> least_costs_below(const Category_graph& graph, const std::vector<std::size_t>& characters,
-                                      Measure measure) {
+                                      Bound bound) {
     return least_costs_by<double>(graph,
                                   [&](Index a) {
-                                      return measure == Measure::words        ? graph.plain_words[a]
-                                             : measure == Measure::characters ? at_most(characters[a])
-                                                                              : 1.0;
+                                      return bound == Bound::words        ? graph.plain_words[a]
+                                             : bound == Bound::characters ? at_most(characters[a])
+                                                                          : 1.0;
                                   })
         .cost;
 }
 
-Weights weights_of(Measure measure) {
-    return {measure == Measure::words ? 1U : 0U, measure == Measure::characters ? 1U : 0U,
-            measure == Measure::expansions ? 1U : 0U};
+Weights weights_of(Bound bound) {
+    return {bound == Bound::words ? 1U : 0U, bound == Bound::characters ? 1U : 0U,
+            bound == Bound::expansions ? 1U : 0U};
 }
 
-std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& graph, Measure measure) {
+std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& graph, Bound bound) {
     const std::vector<std::size_t> characters =
-        measure == Measure::characters ? plain_characters(g) : std::vector<std::size_t>();
-    return least_costs(graph, characters, weights_of(measure)).cost;
+        bound == Bound::characters ? plain_characters(g) : std::vector<std::size_t>();
+    return least_costs(graph, characters, weights_of(bound)).cost;
 }
 
 std::vector<bool> can_end(const std::vector<std::size_t>& least) {

@@ -9,12 +9,9 @@
 #include "analysis/graph.h"
 #include "core/names.h"
 #include "grammar_diagnosis.h"  // never_ends, the unreached least cost
+#include "grammar_errors.h"     // Bound
 #include "grammar_types.h"
 
-// The least cost of each category, by position (never_ends where no draws end it;
-// undefined categories never end): the fewest plain words, characters of plain
-// words, or expansions of categories that a sentence from it takes.
-enum class Measure { words, characters, expansions };
 // a + b, or never_ends - 1 where that would reach never_ends: costs saturate, and
 // a saturated cost is at least never_ends - 1.
 inline std::size_t saturating_add(std::size_t a, std::size_t b) {
@@ -23,18 +20,22 @@ inline std::size_t saturating_add(std::size_t a, std::size_t b) {
 inline std::size_t saturating_times(std::size_t a, std::size_t b) {
     return b == 0 || a <= (never_ends - 2) / b ? a * b : never_ends - 1;
 }
-std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& graph, Measure measure);
+
+// The least cost of each category, by position (never_ends where no draws end it;
+// undefined categories never end) in what `bound` counts: the fewest plain words,
+// characters of plain words, or expansions of categories that a sentence from it takes.
+std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& graph, Bound bound);
 
 // Per alternative, numbered as in the graph, the characters of its plain words.
 std::vector<std::size_t> plain_characters(const Grammar& g);
 
-// A cost that weighs the measures together: words times `words`, and so on.
+// A cost that weighs what the bounds count together: words times `words`, and so on.
 struct Weights {
     std::size_t words = 0;
     std::size_t characters = 0;
     std::size_t expansions = 0;
 };
-Weights weights_of(Measure measure);  // that measure alone
+Weights weights_of(Bound bound);  // what that bound counts, alone
 
 // Per category its least cost (the unreached bound: never_ends, or infinity), and
 // the alternative it takes it by (no_category where none ends it). Following the
@@ -51,7 +52,7 @@ Least_costs least_costs(const Category_graph& graph, const std::vector<std::size
                         Weights weights);
 // Lower bounds on the least costs, in doubles, for figures where whole numbers saturate.
 std::vector<double> least_costs_below(const Category_graph& graph, const std::vector<std::size_t>& characters,
-                                      Measure measure);
+                                      Bound bound);
 // Per category, whether its least cost is finite.
 std::vector<bool> can_end(const std::vector<std::size_t>& least);
 

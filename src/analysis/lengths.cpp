@@ -10,7 +10,8 @@
 #include <cmath>
 #include <utility>
 
-#include "analysis/analysis.h"
+#include "analysis/ending.h"
+#include "analysis/graph.h"
 
 namespace {
 

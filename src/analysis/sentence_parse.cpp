@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "analysis/fixed_point.h"
+#include "analysis/least_costs.h"
 #include "core/words.h"
 
 namespace {
@@ -288,7 +289,7 @@ Sentence_grammar sentence_grammar(const Grammar& g) {
     if (sg.start < size_of(sg.graph)) reached = reachable_from(sg.graph, sg.start);
     sg.words = plain_words(g, reached);
     add_kinds(sg, g, reached);
-    const std::vector<std::size_t> least = least_costs(g, sg.graph, Measure::words);
+    const std::vector<std::size_t> least = least_costs(g, sg.graph, Bound::words);
     sg.can_end = can_end(least);
     sg.empty = empty_chances(sg, least);
     empty_ways(sg, least);

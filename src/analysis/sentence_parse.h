@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis.h"
 #include "analysis/derivation.h"
+#include "analysis/graph.h"
 #include "analysis/variety.h"
 #include "core/names.h"
 #include "grammar.h"

@@ -37,7 +37,7 @@ std::map<std::string, std::vector<std::string>> undefined_categories(const Gramm
 }
 
 std::map<std::string, std::size_t> min_expansions(const Grammar& g) {
-    const std::vector<std::size_t> least = least_costs(g, category_graph(g), Measure::words);
+    const std::vector<std::size_t> least = least_costs(g, category_graph(g), Bound::words);
     std::map<std::string, std::size_t> ret;
     auto words = least.begin();
     for (const auto& [name, alternatives] : g) ret.emplace_hint(ret.end(), name, *words++);

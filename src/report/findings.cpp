@@ -231,7 +231,7 @@ void odds_findings(Checked& c) {
         const Grammar& g = c.file.grammar;
         const std::size_t shortest = analysis.least[s];
         const double low =
-            shortest == never_ends - 1 ? least_costs_below(analysis.graph, {}, Measure::words)[s] : 0;
+            shortest == never_ends - 1 ? least_costs_below(analysis.graph, {}, Bound::words)[s] : 0;
         c.findings.push_back({line, Level::hinweis,
                               summary_finding(g.size(), alternatives_count(g), least_text(shortest, low),
                                               mean_text(analysis, s))});
@@ -252,9 +252,9 @@ void variety_findings(Checked& c) {
 // What alternative a takes at least of what `b` counts, its categories' least
 // included; never_ends where one of them never ends.
 std::size_t alternative_least(const Category_graph& graph, const Fit& fit, const Bound_least& b, Index a) {
-    std::size_t cost = b.measure == Measure::words        ? graph.plain_words[a]
-                       : b.measure == Measure::characters ? fit.characters[a]
-                                                          : 1;
+    std::size_t cost = b.bound == Bound::words        ? graph.plain_words[a]
+                       : b.bound == Bound::characters ? fit.characters[a]
+                                                      : 1;
     for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
         if (b.least.cost[graph.uses[k]] == never_ends) return never_ends;
         cost = saturating_add(cost, b.least.cost[graph.uses[k]]);
@@ -297,10 +297,10 @@ Finding first_alternative_past(const Checked& c, const Fit& fit, const Bound_lea
         alternative_exceeds_finding(b.bound, alternative_least_text(graph, fit, b, first, least), b.allowed)};
 }
 
-// Per alternative, what it counts of `measure` besides its categories, as the
+// Per alternative, what it counts of what `bound` counts besides its categories, as the
 // analysis counts plain words; none where that does not fit.
-std::optional<std::vector<Index>> plain_counts(const Fit& fit, Measure measure, std::size_t alternatives) {
-    if (measure == Measure::expansions) return std::vector<Index>(alternatives, 1);
+std::optional<std::vector<Index>> plain_counts(const Fit& fit, Bound bound, std::size_t alternatives) {
+    if (bound == Bound::expansions) return std::vector<Index>(alternatives, 1);
     std::vector<Index> counts;
     counts.reserve(alternatives);
     for (const std::size_t characters : fit.characters) {
@@ -370,12 +370,12 @@ void mean_findings(Checked& c, const Fit& fit, long line) {
     const double most_characters =
         times_above(analysis.odds.mean_high[s], static_cast<double>(longest_plain_word(c.file.grammar)));
     for (const Bound_least& b : fit.bounds) {
-        if (b.measure != Measure::words && !quick) continue;
-        if (b.measure == Measure::characters && !(most_characters > static_cast<double>(b.allowed))) continue;
+        if (b.bound != Bound::words && !quick) continue;
+        if (b.bound == Bound::characters && !(most_characters > static_cast<double>(b.allowed))) continue;
         std::optional<Analysis> counted;
-        if (b.measure != Measure::words) {
+        if (b.bound != Bound::words) {
             const std::optional<std::vector<Index>> plain =
-                plain_counts(fit, b.measure, analysis.graph.plain_words.size());
+                plain_counts(fit, b.bound, analysis.graph.plain_words.size());
             if (!plain) continue;
             counted = counted_as(analysis, *plain);
         }
