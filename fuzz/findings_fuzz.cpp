@@ -12,6 +12,7 @@
 #include "core/reader.h"
 #include "grammar_errors.h"
 #include "report/findings.h"
+#include "report/picture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The checker's findings as data (line, level, text), its report, and the DOT picture of a grammar.
+// The checker's findings as data (line, level, text) and its report.
 #ifndef GRAMMAR_FINDINGS_H
 #define GRAMMAR_FINDINGS_H
 
@@ -38,8 +38,5 @@ struct Report {
     bool clean = true;
 };
 Report report_of(std::string_view file_name, const std::vector<Finding>& findings);
-
-// The category graph in Graphviz's DOT language.
-std::string dot_picture(const Analysis& analysis);
 
 #endif
