@@ -11,8 +11,10 @@
 
 #include "../bench/grammar_families.h"
 #include "analysis/analysis.h"
+#include "case_name.h"
+#include "grammar_fixtures.h"
+#include "model_generator.h"
 #include "report/figures.h"
-#include "test_support.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "bounds.h"
+#include "case_name.h"
 #include "core/generator.h"
 #include "core/names.h"
 #include "grammar_errors.h"
-#include "test_support.h"
 
 namespace {
 

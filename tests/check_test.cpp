@@ -8,10 +8,14 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "capped_run.h"
+#include "case_name.h"
 #include "core/reader.h"
 #include "grammar_errors.h"
+#include "grammar_fixtures.h"
 #include "report/findings.h"
-#include "test_support.h"
+#include "sanitizer.h"
+#include "scratch_folder.h"
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "analysis/suggestions.h"
+#include "case_name.h"
 #include "grammar_diagnosis.h"
-#include "test_support.h"
+#include "grammar_fixtures.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "test_support.h"
+#include "grammar.h"
+#include "model_generator.h"
 
 namespace {
 

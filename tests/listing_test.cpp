@@ -8,8 +8,11 @@
 #include <string>
 #include <utility>
 
+#include "captured_streams.h"
+#include "case_name.h"
 #include "core/messages.h"
-#include "test_support.h"
+#include "grammar.h"
+#include "scratch_folder.h"
 
 namespace {
 

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "test_support.h"
+#include "capped_run.h"
+#include "case_name.h"
+#include "grammar_fixtures.h"
+#include "scratch_folder.h"
 
 namespace {
 

@@ -8,7 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "test_support.h"
+#include "capped_run.h"
+#include "captured_streams.h"
+#include "case_name.h"
+#include "grammar_fixtures.h"
+#include "model_generator.h"
+#include "sanitizer.h"
+#include "scratch_folder.h"
 
 namespace {
 

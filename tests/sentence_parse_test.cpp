@@ -10,8 +10,9 @@
 
 #include "analysis/lengths.h"
 #include "analysis/sentence_parse.h"
+#include "grammar_fixtures.h"
 #include "report/answers.h"
-#include "test_support.h"
+#include "scratch_folder.h"
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "test_support.h"
+#include "captured_streams.h"
+#include "grammar_fixtures.h"
+#include "scratch_folder.h"
 
 namespace {
 
