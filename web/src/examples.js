@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The view Beispiele: typed sentences, each marked whether the grammar can write it, and their derivations.
-import { bytesOf, showText, textOf } from "./bytes.js";
+import { showText, textOf } from "./bytes.js";
 import { showTree } from "./derivation.js";
 import { $, showMessages } from "./dom.js";
+import { onFileOpened, saveText } from "./files.js";
 import { state } from "./state.js";
 import { keepExamples } from "./storage.js";
 
@@ -24,21 +25,10 @@ export function initExamples(changed, goToLine) {
     field.value = "";
     field.focus();
   });
-  $("examples-save").addEventListener("click", () => {
-    const lines = examples.list.map((sentence) => `${sentence}\n`).join("");
-    const link = document.createElement("a");
-    link.href = URL.createObjectURL(new Blob([bytesOf(lines)], { type: "text/plain" }));
-    link.download = "beispiele.txt";
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 0);
-  });
-  const fileField = $("examples-file");
-  $("examples-open").addEventListener("click", () => fileField.click());
-  fileField.addEventListener("change", async () => {
-    const file = fileField.files[0];
-    if (!file) return;
-    const text = textOf(new Uint8Array(await file.arrayBuffer()));
-    fileField.value = "";
+  $("examples-save").addEventListener("click", () =>
+    saveText("beispiele.txt", examples.list.map((sentence) => `${sentence}\n`).join("")),
+  );
+  onFileOpened("examples-open", "examples-file", (_, text) => {
     // A line a sentence, as grammar-check --saetze reads them.
     const lines = text.split("\n");
     if (lines[lines.length - 1] === "") lines.pop();

@@ -6,6 +6,7 @@ import { bytesOf, textOf } from "./bytes.js";
 import { $ } from "./dom.js";
 import { initExamples, showAnswers } from "./examples.js";
 import { goToLine, markFindings, newEditor, setText, showEncoding, textIn } from "./editor.js";
+import { onFileOpened, saveText } from "./files.js";
 import { showFindings } from "./findings.js";
 import { drawLengths, showLengths } from "./lengths.js";
 import { showListing } from "./listing.js";
@@ -151,26 +152,13 @@ $("new-seed").addEventListener("click", () => {
   seedChanged();
 });
 
-const fileField = $("file");
-$("open").addEventListener("click", () => fileField.click());
-fileField.addEventListener("change", async () => {
-  const file = fileField.files[0];
-  if (!file) return;
-  // Kept as read, a byte-order mark too, for the checker to find.
-  const text = textOf(new Uint8Array(await file.arrayBuffer()));
-  fileField.value = "";
-  state.textName = file.name;
+// Kept as read, a byte-order mark too, for the checker to find.
+onFileOpened("open", "file", (name, text) => {
+  state.textName = name;
   setText(editor, text);
   editor.focus();
 });
-
-$("save").addEventListener("click", () => {
-  const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([bytesOf(textIn(editor))], { type: "text/plain" }));
-  link.download = "grammatik.txt";
-  link.click();
-  setTimeout(() => URL.revokeObjectURL(link.href), 0);
-});
+$("save").addEventListener("click", () => saveText("grammatik.txt", textIn(editor)));
 
 $("reset").addEventListener("click", () => {
   state.textName = "Der Text";
