@@ -28,9 +28,9 @@ struct Undefined_use {
 std::vector<Undefined_use> undefined_uses(const Category_graph& graph, const std::vector<bool>& considered);
 
 // Whether "<sentence>", defined and numbered `start`, would end surely if each
-// of the undefined words it reaches, `undefined`, ended at once: then they alone
-// keep it from ending surely.
-bool ends_surely_but_for(const Category_graph& graph, Index start,
+// of the undefined words it reaches, `undefined` (all of them), ended at once:
+// then they alone keep it from ending surely. `least` as for undefined_causes.
+bool ends_surely_but_for(const Category_graph& graph, Index start, const std::vector<std::size_t>& least,
                          const std::vector<Undefined_use>& undefined);
 
 #endif

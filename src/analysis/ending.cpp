@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "analysis/fixed_point.h"
-#include "analysis/least_costs.h"
 #include "numbers/directed.h"
 
 namespace {
@@ -215,13 +214,14 @@ void settle_means(const Category_graph& graph, const Component& component, const
 // A category outside every cycle, whose uses all end surely, takes its mean
 // straight from theirs; that is most categories of a large grammar.
 bool settled_alone(const Category_graph& graph, const Component& component, const std::vector<bool>& can_end,
-                   Odds& odds) {
+                   bool means, Odds& odds) {
     const Index c = *component.begin;
     if (size_of(component) != 1 || !can_end[c] || names_itself(graph, c)) return false;
     for (Index u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
         if (!odds.ends_surely[graph.uses[u]]) return false;
     odds.ends[c] = odds.ends_low[c] = odds.ends_high[c] = 1;
     odds.ends_surely[c] = true;
+    if (!means) return true;
     for (Index u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
         if (!odds.mean_finite[graph.uses[u]]) return true;
     const Words_outside words = words_outside(graph, component, odds);
@@ -246,10 +246,11 @@ bool shown_below_one(const Component& component, Odds& odds) {
     return false;
 }
 
+// The means too where `means`; the chances of ending never need them.
 void settle_component(const Category_graph& graph, const Component& component, std::size_t number,
-                      const std::vector<bool>& can_end, Odds& odds) {
+                      const std::vector<bool>& can_end, bool means, Odds& odds) {
     if (alternatives_of(graph, *component.begin) == 0) return;  // an undefined word never ends
-    if (settled_alone(graph, component, can_end, odds)) return;
+    if (settled_alone(graph, component, can_end, means, odds)) return;
     Growth_found growth = growth_of(mean_rows(graph, component));
     odds.growth[number] = growth.growth;
     const Outside from_outside = outside_of(graph, component, odds);
@@ -268,7 +269,7 @@ void settle_component(const Category_graph& graph, const Component& component, s
         odds.ends[*c] = odds.ends_low[*c] = odds.ends_high[*c] = 1;
         odds.ends_surely[*c] = true;
     }
-    if (from_outside.mean_finite && growth.growth == Growth::shrinking)
+    if (means && from_outside.mean_finite && growth.growth == Growth::shrinking)
         settle_means(graph, component, mean_rows(graph, component), growth.witness, odds);
 }
 
@@ -296,7 +297,8 @@ Odds unsettled(std::size_t categories, std::size_t components) {
 // which `enough` says that it settles the question asked.
 template <typename Enough>
 Odds settled_in_order(const Category_graph& graph, const Components& components,
-                      const std::vector<bool>& can_end, const std::vector<bool>* only, Enough enough) {
+                      const std::vector<bool>& can_end, const std::vector<bool>* only, bool means,
+                      Enough enough) {
     const std::size_t count = components.first_member.size() - 1;
     Odds odds = unsettled(size_of(graph), count);
     std::vector<Index> local(size_of(graph), outside);
@@ -305,7 +307,7 @@ Odds settled_in_order(const Category_graph& graph, const Components& components,
                                   components.members.data() + components.first_member[k + 1], local};
         if (only != nullptr && !(*only)[*component.begin]) continue;
         for (Index i = 0; i < size_of(component); ++i) local[component.begin[i]] = i;
-        settle_component(graph, component, k, can_end, odds);
+        settle_component(graph, component, k, can_end, means, odds);
         for (const Index* c = component.begin; c != component.end; ++c) local[*c] = outside;
         if (enough(component, odds)) break;
     }
@@ -316,17 +318,17 @@ Odds settled_in_order(const Category_graph& graph, const Components& components,
 
 Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end,
           const std::vector<bool>* only) {
-    return settled_in_order(graph, components, can_end, only,
+    return settled_in_order(graph, components, can_end, only, true,
                             [](const Component&, const Odds&) { return false; });
 }
 
 // A category ends surely only where all it reaches does: the first component
-// that does not settles it.
-bool ends_surely(const Category_graph& graph, Index start) {
-    const std::vector<std::size_t> least = least_costs(graph, {}, weights_of(Bound::words)).cost;
+// that does not settles it. No means, which it does not ask: those were half its
+// time on 1M lines of 100,000 categories that name each other.
+bool ends_surely(const Category_graph& graph, Index start, const std::vector<bool>& can_end) {
     const std::vector<bool> reached = reachable_from(graph, start);
     bool surely = true;
-    settled_in_order(graph, strong_components(graph), can_end(least), &reached,
+    settled_in_order(graph, strong_components(graph), can_end, &reached, false,
                      [&](const Component& component, const Odds& odds) {
                          surely = odds.ends_surely[*component.begin];
                          return !surely;

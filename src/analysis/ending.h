@@ -30,7 +30,8 @@ struct Odds {
 // whatever they reach.
 Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end,
           const std::vector<bool>* only = nullptr);
-// Whether the expansion of `start` ends surely, settling no more than that takes.
-bool ends_surely(const Category_graph& graph, Index start);
+// Whether the expansion of `start` ends surely, settling no more than that takes;
+// `can_end` as for odds.
+bool ends_surely(const Category_graph& graph, Index start, const std::vector<bool>& can_end);
 
 #endif
