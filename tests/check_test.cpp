@@ -87,6 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "Wahrscheinlichkeit von mindestens 99,9 %\n"
                    "0 Fehler, 1 Warnung\n",
                    "", 0},
+        // The start's own chance is bounded to its digit, but what it uses is not.
+        Check_case{"a chance through a growth no certificate shows",
+                   "<sentence> <a> <n0>\n<a> x\n<a> <a> <a> <a>\n" +
+                       unshown_growth_text().substr(unshown_growth_text().find('\n') + 1),
+                   "",
+                   "grammatik.txt:1: Fehler: ein Satz endet nur mit Wahrscheinlichkeit 61,8 % (Naeherung)\n"
+                   "1 Fehler, 0 Warnungen\n",
+                   "", 1},
         Check_case{"a critical grammar", "<sentence> <x>\n<x> a\n<x> <x> <x>\n", "",
                    "grammatik.txt:1: Warnung: ein Satz endet mit Wahrscheinlichkeit 100 %, aber seine "
                    "erwartete Laenge ist unendlich\n"
