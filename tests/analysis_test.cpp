@@ -352,6 +352,29 @@ TEST(Figure_texts, AnUnsettledMeanIsALowerBound) {
     EXPECT_EQ(mean_text(analysis, analysis.start), "mindestens 6,0");
 }
 
+// Bounds far apart, as an iteration that stopped early leaves them, on a chance
+// that is no fraction (q = (1 + q^3) / 2): each text says which way it is off,
+// and none is a bound of 0,0 %.
+TEST(Figure_texts, LooseBoundsOnAChanceSayWhichWayTheyAreOff) {
+    struct Loose {
+        double low, high;
+        std::string chance, at_least;  // at_least where it has one above 0
+    };
+    for (const Loose& c :
+         {Loose{0.5004, 0.7, "mindestens 50,0 %", "50,0 %"},
+          Loose{0.000123, 0.7, "mindestens 0,012 %", "0,012 %"},
+          Loose{0.000495, 0.0006, "unter 0,1 %", "0,049 %"}, Loose{0, 0.3751, "hoechstens 37,6 %", ""},
+          Loose{0.9991, 1, "ueber 99,9 %", "99,9 %"}}) {
+        Analysis analysis = analyse(grammar_of_text("<sentence> <x>\n<x> a\n<x> <x> <x> <x>\n"));
+        analysis.odds.ends_low[analysis.start] = c.low;
+        analysis.odds.ends_high[analysis.start] = c.high;
+        EXPECT_EQ(chance_text(analysis, analysis.start), c.chance) << c.low;
+        if (!c.at_least.empty()) {
+            EXPECT_EQ(chance_at_least_text(analysis.odds, analysis.start), c.at_least);
+        }
+    }
+}
+
 // Past the members that are eliminated densely the estimate is rougher, but
 // its bounds still hold the mean within a millionth of it.
 TEST(Figure_texts, ALongRingBoundsItsMeanClosely) {

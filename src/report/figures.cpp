@@ -124,6 +124,11 @@ Digits two_digits(const Ratio& r) {
     return {decimal(divide(scaled, r.den).quotient), decimals};
 }
 
+// x 10^decimals rounded up, for 0 <= x below 2^53 / 10^decimals.
+std::uint64_t ceiled(double x, int decimals) {
+    return static_cast<std::uint64_t>(std::ceil(times_above(x, power_of_ten(decimals))));
+}
+
 }  // namespace
 
 std::string mean_text(const Analysis& analysis, Index c) {
@@ -149,11 +154,17 @@ std::string chance_text(const Analysis& analysis, Index c) {
     // Undecided, but on the same side of an edge that the rounding never crosses.
     if (times_above(high, 1000) < 1) return "unter 0,1 %";
     if (times_below(low, 1000) > 999) return "ueber 99,9 %";
+    if (low == 0) return "hoechstens " + with_decimals(ceiled(std::min(high, 1.0), 3), 1) + " %";
     return "mindestens " + chance_at_least_text(odds, c);
 }
 
 std::string chance_at_least_text(const Odds& odds, Index c) {
-    return with_decimals(floored(odds.ends_low[c], 3), 1) + " %";
+    const double low = odds.ends_low[c];
+    const std::uint64_t tenths = floored(low, 3);
+    if (tenths != 0 || low == 0) return with_decimals(tenths, 1) + " %";
+    // Below 0,1 % with two significant digits, as the coincidence: "0,0 %" tells nothing.
+    const Digits digits = two_digits(low);
+    return with_decimals(digits.digits, static_cast<int>(digits.decimals)) + " %";
 }
 
 std::string least_text(std::size_t least, double low) {

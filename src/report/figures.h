@@ -22,9 +22,11 @@ std::string mean_text(const Analysis& analysis, Index c);
 // The chance that c's expansion ends, one decimal, ties half up: "61,8 %"; "unter 0,1 %"
 // when positive, "ueber 99,9 %" when below 1, "100 %" and "0 %" when exactly so. Where
 // the bounds leave the digit open, an exact fraction decides, else a lower bound
-// says "mindestens 61,7 %".
+// says "mindestens 61,7 %" (or, where none above 0 is known, an upper bound
+// "hoechstens 37,5 %").
 std::string chance_text(const Analysis& analysis, Index c);
-// A lower bound on that chance, one decimal rounded down: "97,3 %".
+// A lower bound on that chance, one decimal rounded down: "97,3 %"; below 0,1 %
+// two significant digits rounded down: "0,042 %".
 std::string chance_at_least_text(const Odds& odds, Index c);
 // A least count: "4194304"; where counting saturated, "mehr als 10^K" from `low`,
 // a lower bound on it.
