@@ -24,6 +24,7 @@ const binDir =
   ["build/default", "build/run"].map((d) => path.join(root, d)).find((d) => existsSync(path.join(d, "grammar")));
 const { values: options } = parseArgs({ options: { screenshot: { type: "string" }, only: { type: "string" } } });
 
+const cappedRun = path.join(root, "tests/capped.sh");
 const shipped = readFileSync(path.join(root, "grammatik.txt"));
 const scratch = mkdtempSync(path.join(os.tmpdir(), "playground-test-"));
 
@@ -33,8 +34,10 @@ function runProgram(name, bytes, args = []) {
   if (binDir === undefined) throw new Error("grammar not built: run cmake --workflow --preset test (or run) first");
   const dir = mkdtempSync(path.join(scratch, "run-"));
   writeFileSync(path.join(dir, "grammatik.txt"), bytes);
-  // Capped as the C++ tests cap their runs: a run gone wrong fails, it does not hang or fill memory.
-  const run = spawnSync(path.join(binDir, name), args, { cwd: dir, timeout: 60_000, maxBuffer: 16 << 20 });
+  // Under the runner of the C++ tests, with their caps: a run gone wrong fails, it does not hang
+  // or fill memory. The streams are pipes, which no file cap holds; maxBuffer holds them.
+  const caps = [String(16 << 20), "60", "4096"];
+  const run = spawnSync(cappedRun, [...caps, path.join(binDir, name), ...args], { cwd: dir, maxBuffer: 16 << 20 });
   if (run.error) throw run.error;
   return { stdout: run.stdout, stderr: run.stderr.toString("utf8"), status: run.status };
 }
