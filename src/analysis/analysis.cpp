@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "analysis/alike.h"
-#include "analysis/culprits.h"
 
 namespace {
 

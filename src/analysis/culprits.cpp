@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Finding the undefined word that keeps a category from ending.
+// Finding the undefined words to blame where a category never ends, or does not end surely.
 #include "analysis/culprits.h"
 
 #include <algorithm>
@@ -101,34 +101,6 @@ std::vector<Index> undefined_causes(const Category_graph& graph, const std::vect
         }
     }
     return cause;
-}
-
-std::vector<bool> considered(const Category_graph& graph, Index start) {
-    if (start < graph.names.defined) return reachable_from(graph, start);
-    std::vector<bool> everything(size_of(graph), true);
-    return everything;
-}
-
-std::vector<Undefined_use> undefined_uses(const Category_graph& graph, const std::vector<bool>& considered) {
-    const Index defined = graph.names.defined;
-    std::vector<Undefined_use> uses(size_of(graph) - defined);
-    for (Index w = defined; w < size_of(graph); ++w) uses[w - defined].word = w;
-    for (Index c = 0; c < defined; ++c) {
-        if (!considered[c]) continue;
-        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a)
-            for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
-                if (graph.uses[k] < defined) continue;
-                Undefined_use& use = uses[graph.uses[k] - defined];
-                if (use.users.empty() || use.users.back() != c) use.users.push_back(c);
-            }
-    }
-    uses.erase(
-        std::remove_if(uses.begin(), uses.end(), [](const Undefined_use& u) { return u.users.empty(); }),
-        uses.end());
-    std::sort(uses.begin(), uses.end(), [&](const Undefined_use& a, const Undefined_use& b) {
-        return *graph.names.names[a.word] < *graph.names.names[b.word];
-    });
-    return uses;
 }
 
 namespace {

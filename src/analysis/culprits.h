@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// What keeps a category from ending when an undefined word is to blame.
+// Which undefined word is to blame where a category never ends, or does not end surely.
 #ifndef GRAMMAR_CULPRITS_H
 #define GRAMMAR_CULPRITS_H
 
@@ -7,25 +7,13 @@
 #include <vector>
 
 #include "analysis/graph.h"
+#include "analysis/undefined_words.h"
 
 // Per category of the graph: when it can never end, but could if the undefined
 // words were defined, the number of an undefined word it waits on; else
 // no_category. `least` gives each category's fewest words (never_ends where no
 // draws end it).
 std::vector<Index> undefined_causes(const Category_graph& graph, const std::vector<std::size_t>& least);
-
-// What the diagnosis and the checker look at: with "<sentence>" defined only the
-// categories and words it reaches, since nothing else is ever expanded; without
-// it, everything.
-std::vector<bool> considered(const Category_graph& graph, Index start);
-
-// Per undefined word that a category considered uses, in byte-wise order: those
-// categories, in the grammar's order.
-struct Undefined_use {
-    Index word;
-    std::vector<Index> users;
-};
-std::vector<Undefined_use> undefined_uses(const Category_graph& graph, const std::vector<bool>& considered);
 
 // Whether "<sentence>", defined and numbered `start`, would end surely if each
 // of the undefined words it reaches, `undefined` (all of them), ended at once:

@@ -152,3 +152,9 @@ Components strong_components(const Category_graph& graph) {
     }
     return std::move(t.components);
 }
+
+std::vector<bool> considered(const Category_graph& graph, Index start) {
+    if (start < graph.names.defined) return reachable_from(graph, start);
+    std::vector<bool> everything(size_of(graph), true);
+    return everything;
+}

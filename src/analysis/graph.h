@@ -56,4 +56,9 @@ struct Components {
 };
 Components strong_components(const Category_graph& graph);
 
+// What the diagnosis and the checker look at: with "<sentence>" defined only the
+// categories and words it reaches, since nothing else is ever expanded; without
+// it, everything.
+std::vector<bool> considered(const Category_graph& graph, Index start);
+
 #endif

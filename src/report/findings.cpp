@@ -10,6 +10,7 @@
 #include "analysis/culprits.h"
 #include "analysis/fit.h"
 #include "analysis/suggestions.h"
+#include "analysis/undefined_words.h"
 #include "bounds.h"
 #include "numbers/directed.h"
 #include "report/figures.h"

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// The undefined words a grammar uses, by name, each with the categories that use it.
+#ifndef GRAMMAR_UNDEFINED_WORDS_H
+#define GRAMMAR_UNDEFINED_WORDS_H
+
+#include <vector>
+
+#include "analysis/graph.h"
+#include "core/names.h"
+
+// Per undefined word that a category considered uses, in byte-wise order: those
+// categories, in the grammar's order.
+struct Undefined_use {
+    Index word;
+    std::vector<Index> users;
+};
+std::vector<Undefined_use> undefined_uses(const Category_graph& graph, const std::vector<bool>& considered);
+
+#endif
