@@ -238,6 +238,24 @@ TEST(SentenceParse, DeepDerivationsAreFreedWithoutRecursion) {
     EXPECT_TRUE(root.children.empty());
 }
 
+// The last line counts in the number each count takes.
+TEST(Answers, SummaryAgreesWithItsCounts) {
+    const struct {
+        std::size_t written, checked, unchecked;
+        const char* line;
+    } cases[] = {
+        {1, 1, 0, "1 von 1 Satz kann entstehen\n"},
+        {0, 1, 0, "0 von 1 Satz kann entstehen\n"},
+        {1, 3, 0, "1 von 3 Saetzen kann entstehen\n"},
+        {2, 3, 0, "2 von 3 Saetzen koennen entstehen\n"},
+        {1, 1, 1, "1 von 1 Satz kann entstehen; 1 Satz ist zu lang zum Pruefen\n"},
+        {0, 0, 2, "0 von 0 Saetzen koennen entstehen; 2 Saetze sind zu lang zum Pruefen\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(answers_summary(c.written, c.checked, c.unchecked), c.line)
+            << c.written << " " << c.checked << " " << c.unchecked;
+}
+
 TEST(Answers, BadInputGetsAPlainAnswer) {
     const struct {
         const char* what;
@@ -257,6 +275,10 @@ TEST(Answers, BadInputGetsAPlainAnswer) {
         {"a category", "<sentence> <a>\n<a> b\n", "<a>",
          "es ist eine Kategorie, und die steht nie in einem Satz"},
         {"a million words", "<sentence> a\n", repeat("a ", 1'000'000), "mit Wort 2 \"a\" keiner mehr"},
+        {"a whole sentence and more", "<sentence> a\n", "a b",
+         "\n  Das erste Wort ist schon ein ganzer Satz.\n"},
+        {"two words a whole sentence", "<sentence> a a\n", "a a b",
+         "\n  Die ersten 2 Woerter sind schon ein ganzer Satz.\n"},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.grammar);

@@ -81,6 +81,10 @@ std::string escaped(std::string_view name) {
     return ret;
 }
 
+std::string with_noun(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + ' ' + (count == 1 ? one : many);
+}
+
 std::string open_error_reason(int error) {
     switch (error) {
         case ENOENT:
@@ -180,7 +184,7 @@ std::string undefined_line(const std::string& word, const Name_list& users, cons
 std::string how_many_more_line(std::size_t count, std::size_t shown) {
     if (count <= shown) return "";
     const std::size_t more = count - shown;
-    return "und " + std::to_string(more) + (more == 1 ? " weitere Kategorie\n" : " weitere Kategorien\n");
+    return "und " + with_noun(more, "weitere Kategorie", "weitere Kategorien") + '\n';
 }
 
 std::string mark_line(std::string_view name_after_mark) {
@@ -297,21 +301,13 @@ const char* level_name(Level level) {
     return "Hinweis";
 }
 
-namespace {
-
-std::string counted(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + ' ' + (count == 1 ? one : many);
-}
-
-}  // namespace
-
 std::string finding_line(std::string_view file, long line, Level level, std::string_view text) {
     return escaped(file) + ':' + std::to_string(line) + ": " + level_name(level) + ": " + std::string(text) +
            '\n';
 }
 
 std::string findings_summary(std::size_t errors, std::size_t warnings) {
-    return std::to_string(errors) + " Fehler, " + counted(warnings, "Warnung", "Warnungen") + '\n';
+    return std::to_string(errors) + " Fehler, " + with_noun(warnings, "Warnung", "Warnungen") + '\n';
 }
 
 std::string byte_order_mark_finding(bool alone) {
@@ -376,8 +372,8 @@ std::string infinite_mean_finding() {
 
 std::string summary_finding(std::size_t categories, std::size_t alternatives, const std::string& shortest,
                             const std::string& mean_words) {
-    return counted(categories, "Kategorie", "Kategorien") + ", " +
-           counted(alternatives, "Alternative", "Alternativen") + "; der kuerzeste Satz hat " + shortest +
+    return with_noun(categories, "Kategorie", "Kategorien") + ", " +
+           with_noun(alternatives, "Alternative", "Alternativen") + "; der kuerzeste Satz hat " + shortest +
            (shortest == "1" ? " Wort" : " Woerter") + ", im Mittel " + mean_words + " Woerter";
 }
 
@@ -475,6 +471,5 @@ std::string duplicate_finding(long first_line, const std::string& category, std:
 }
 
 std::string more_findings(std::size_t count) {
-    return "und " + std::to_string(count) + (count == 1 ? " weiterer Befund" : " weitere Befunde") +
-           " dieser Art";
+    return "und " + with_noun(count, "weiterer Befund", "weitere Befunde") + " dieser Art";
 }

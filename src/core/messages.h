@@ -19,6 +19,9 @@
 // another.
 std::string escaped(std::string_view name);
 
+// A count with its noun in the number the count takes: "1 Warnung", "3 Warnungen".
+std::string with_noun(std::size_t count, const char* one, const char* many);
+
 // Reading a file
 std::string open_error_reason(int error);
 std::string open_failure(std::string_view in_datei, int error);              // two lines

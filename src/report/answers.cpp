@@ -157,7 +157,6 @@ std::string next_line(const Sentence_answer& a) {
     return out + "\n";
 }
 
-std::string words_count(std::size_t n) { return std::to_string(n) + (n == 1 ? " Wort" : " Woerter"); }
 // "dem ersten Wort", "den ersten 3 Woertern"
 std::string first_words(std::size_t n) {
     return n == 1 ? "dem ersten Wort" : "den ersten " + std::to_string(n) + " Woertern";
@@ -187,7 +186,8 @@ std::string why_not(const Sentence_grammar& sg, const std::vector<std::string>& 
     out += ".\n";
     if (a.may_end && a.begins > 0)
         out += a.begins == 1 ? "  Das erste Wort ist schon ein ganzer Satz.\n"
-                             : "  Die ersten " + words_count(a.begins) + " sind schon ein ganzer Satz.\n";
+                             : "  Die ersten " + with_noun(a.begins, "Wort", "Woerter") +
+                                   " sind schon ein ganzer Satz.\n";
     return out + next_line(a);
 }
 
@@ -215,7 +215,7 @@ std::string answer_block(const Grammar& g, const Sentence_grammar& sg, const std
                          const std::vector<std::string>& words, const Sentence_answer& answer) {
     if (answer.too_long)
         return quoted_sentence(words, words_quoted_unchecked) +
-               ": zu lang zum Pruefen: " + words_count(words.size()) + ", hoechstens " +
+               ": zu lang zum Pruefen: " + with_noun(words.size(), "Wort", "Woerter") + ", hoechstens " +
                std::to_string(longest_sentence) + "\n";
     std::string out = quoted_sentence(words) + ": kann " + (answer.written ? "" : "nicht ") + "entstehen\n";
     return out + (answer.written ? written_block(g, sg, lines, answer) : why_not(sg, words, answer));
@@ -225,9 +225,7 @@ std::string answers_summary(std::size_t written, std::size_t checked, std::size_
     std::string out = std::to_string(written) + " von " + std::to_string(checked) +
                       (checked == 1 ? " Satz" : " Saetzen") +
                       (written == 1 || checked == 1 ? " kann" : " koennen") + " entstehen";
-    if (unchecked > 0)
-        out += "; " + std::to_string(unchecked) + (unchecked == 1 ? " Satz ist" : " Saetze sind") +
-               " zu lang zum Pruefen";
+    if (unchecked > 0) out += "; " + with_noun(unchecked, "Satz ist", "Saetze sind") + " zu lang zum Pruefen";
     return out + "\n";
 }
 
@@ -253,6 +251,6 @@ Answers answers_for(const File_grammar& file, const std::vector<std::string>& se
 std::string lengths_text(const Length_distribution& d) {
     std::string out;
     for (std::size_t k = 0; k < d.exactly.size(); ++k)
-        out += std::to_string(k) + (k == 1 ? " Wort: " : " Woerter: ") + chance_percent(d.exactly[k]) + "\n";
+        out += with_noun(k, "Wort", "Woerter") + ": " + chance_percent(d.exactly[k]) + "\n";
     return out + "endet nie: " + chance_percent(d.never) + "\n";
 }
