@@ -69,7 +69,7 @@ constexpr std::size_t most_names = 10;
 
 // Each line is built whole, then written: if memory runs out on the way, what
 // was said so far stays whole.
-void say(std::ostream& os, const std::string& line) {
+void write_line(std::ostream& os, const std::string& line) {
     os.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
@@ -168,10 +168,10 @@ void explain_undefined(std::ostream& os, const Grammar& g) {
     const std::vector<Users> users = users_of(g, undefined.first, looked_at);
     const std::vector<const std::string*> nearest = nearest_categories(g, undefined.first);
     for (std::size_t i = 0; i < undefined.first.size(); ++i)
-        say(os, undefined_line(*undefined.first[i], users[i].names, nearest[i]));
-    say(os, how_many_more_line(undefined.count, most_lines));
+        write_line(os, undefined_line(*undefined.first[i], users[i].names, nearest[i]));
+    write_line(os, how_many_more_line(undefined.count, most_lines));
     if (const std::string* marked = marked_category(g))
-        say(os, mark_line(std::string_view(*marked).substr(3)));
+        write_line(os, mark_line(std::string_view(*marked).substr(3)));
 }
 
 namespace {
@@ -199,13 +199,13 @@ bool told_what_cannot_end(std::ostream& os, const Grammar& g, const Analysis& an
     for (Index c = 0; c < graph.names.defined; ++c) {
         if (!looked_at[c] || analysis.least[c] != never_ends || !bracketed(*graph.names.names[c])) continue;
         const std::string* cause = causes[c] == no_category ? nullptr : graph.names.names[causes[c]];
-        if (++endless <= most_lines) say(os, cannot_end_line(*graph.names.names[c], cause));
+        if (++endless <= most_lines) write_line(os, cannot_end_line(*graph.names.names[c], cause));
     }
-    say(os, how_many_more_line(endless, most_lines));
+    write_line(os, how_many_more_line(endless, most_lines));
     if (endless != 0 || analysis.start >= graph.names.defined) return endless != 0;
     const Exceeded exceeded = bounds_exceeded(g, graph, analysis.start);
-    for (const std::string& line : exceeded.lines) say(os, line);
-    say(os, exceeded.perhaps);
+    for (const std::string& line : exceeded.lines) write_line(os, line);
+    write_line(os, exceeded.perhaps);
     return !exceeded.lines.empty();
 }
 
@@ -225,7 +225,7 @@ void explain_runaway(std::ostream& os, const Grammar& g) {
     const Analysis analysis = analyse_considered(g);
     const std::vector<bool> looked_at = considered(analysis.graph, analysis.start);
     if (told_what_cannot_end(os, g, analysis, looked_at)) return;
-    say(os, odds_line(analysis) + recursive_line(recursive_categories_of(analysis, looked_at)));
+    write_line(os, odds_line(analysis) + recursive_line(recursive_categories_of(analysis, looked_at)));
 }
 
 bool explained_whole(std::ostream& said, Explanation explain, const Grammar& g) {
