@@ -23,8 +23,8 @@ using namespace std::string_literals;
 
 class Checker : public ::testing::Test {
 protected:
-    std::string dir = make_temp_dir();
-    ~Checker() override { std::filesystem::remove_all(dir); }
+    Scratch_folder scratch;
+    std::string dir = scratch.path;
 
     // How the checker is started in the scratch folder with `arguments` and
     // standard input from `input`.

@@ -23,9 +23,9 @@ struct Read_result {
 
 class Reader : public ::testing::Test {
 protected:
-    std::string dir = make_temp_dir();
+    Scratch_folder scratch;
+    std::string dir = scratch.path;
     std::string path = dir + "/grammatik.txt";
-    ~Reader() override { std::filesystem::remove_all(dir); }
 
     Read_result read(const std::string& content) {
         write_file(path, content);

@@ -51,8 +51,8 @@ void PrintTo(const Grammar_case& c, std::ostream* os) { *os << c.what; }
 
 class Out_of_memory : public ::testing::TestWithParam<Grammar_case> {
 protected:
-    std::string dir = make_temp_dir();
-    ~Out_of_memory() override { std::filesystem::remove_all(dir); }
+    Scratch_folder scratch;
+    std::string dir = scratch.path;
 };
 
 // The way the most trusted libraries test their paths for lack of memory: the
@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 TEST(Out_of_memory_file, OpenThatFailsForLackOfMemorySaysSo) {
-    const std::string dir = make_temp_dir();
+    const Scratch_folder scratch;
+    const std::string& dir = scratch.path;
     write_file(dir + "/grammatik.txt", "<sentence> w\n");
     Launch how;
     how.preload = FAILING_MALLOC_LIBRARY;
@@ -109,7 +110,6 @@ TEST(Out_of_memory_file, OpenThatFailsForLackOfMemorySaysSo) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Fehler beim Oeffnen der Datei grammatik.txt\n" + memory_message + "\n");
     EXPECT_EQ(r.status, 1);
-    std::filesystem::remove_all(dir);
 }
 
 struct Checker_run {
@@ -126,7 +126,8 @@ class Out_of_memory_checker : public ::testing::TestWithParam<Checker_run> {};
 // early memory runs out, it says so and ends with its own status, never by a
 // signal; with the findings, answering a sentence or writing the lengths.
 TEST_P(Out_of_memory_checker, EveryFailedAllocationEndsWithItsMessageAndStatusTwo) {
-    const std::string dir = make_temp_dir();
+    const Scratch_folder scratch;
+    const std::string& dir = scratch.path;
     write_file(dir + "/grammatik.txt", "<sentence> the <noun>\n<noun> cat\n<noun> <nuon>\n<old> dog\n");
     const std::string report = dir + "/failed";
     const Checker_run& c = GetParam();
@@ -155,7 +156,6 @@ TEST_P(Out_of_memory_checker, EveryFailedAllocationEndsWithItsMessageAndStatusTw
         }
         EXPECT_GT(n, 20) << "allocations in a whole run " << c.arguments << " " << mode;
     }
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Out_of_memory_checker,
@@ -177,7 +177,8 @@ class Small_address_space : public ::testing::TestWithParam<Limited_case> {};
 // The program owns no memory it does not use: in a small address space the run
 // is whole, byte for byte what it is without a limit.
 TEST_P(Small_address_space, RunIsWhole) {
-    const std::string dir = make_temp_dir();
+    const Scratch_folder scratch;
+    const std::string& dir = scratch.path;
     write_file(dir + "/grammatik.txt", GetParam().grammar);
     Launch how;
     how.caps.output_bytes = 64L << 20;  // 24 sentences of the tree's 2^19 words: 48 MB
@@ -188,7 +189,6 @@ TEST_P(Small_address_space, RunIsWhole) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, normal.out);
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
 // doubles; below that memory runs out on the way, above it the run is whole.
 // Below about 5 MB the C library cannot even be loaded.
 TEST(Out_of_memory_limit, LimitedAddressSpaceEndsTheRunWithItsMessage) {
-    const std::string dir = make_temp_dir();
+    const Scratch_folder scratch;
+    const std::string& dir = scratch.path;
     write_file(dir + "/grammatik.txt", tree_grammar_text(21));
     Launch how;
     how.caps.output_bytes = 256L << 20;  // 24 sentences of 2^21 words: 192 MB
@@ -216,7 +217,6 @@ TEST(Out_of_memory_limit, LimitedAddressSpaceEndsTheRunWithItsMessage) {
         some_ran_out = some_ran_out || r.status == 1;
     }
     EXPECT_TRUE(some_ran_out);
-    std::filesystem::remove_all(dir);
 }
 
 // At the smallest limits the C++ runtime cannot set aside its reserve for
@@ -224,7 +224,8 @@ TEST(Out_of_memory_limit, LimitedAddressSpaceEndsTheRunWithItsMessage) {
 // Below about 3.5 MB the C library itself cannot be loaded (status 127): that is
 // before the program starts.
 TEST(Out_of_memory_limit, NoLimitAbortsTheRun) {
-    const std::string dir = make_temp_dir();
+    const Scratch_folder scratch;
+    const std::string& dir = scratch.path;
     write_file(dir + "/grammatik.txt", "<sentence> the <noun>\n<noun> extraordinarily_enormous_cat\n");
     Launch how;
     const Outcome normal = run_program(dir, how);
@@ -235,7 +236,6 @@ TEST(Out_of_memory_limit, NoLimitAbortsTheRun) {
         expect_cut_short_or_whole(r, normal, how.shell);
         if (HasFatalFailure()) break;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

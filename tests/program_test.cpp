@@ -46,8 +46,8 @@ struct Shipped {
 
 class Program : public ::testing::Test {
 protected:
-    std::string dir = make_temp_dir();
-    ~Program() override { std::filesystem::remove_all(dir); }
+    Scratch_folder scratch;
+    std::string dir = scratch.path;
 
     // Puts the grammar file in place and returns what the program will make of it.
     Shipped ship(const std::string& text) const {

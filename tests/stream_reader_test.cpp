@@ -97,7 +97,8 @@ std::string random_grammar_text(std::mt19937& rng) {
 }
 
 TEST(Readers, AgreeOnOrdinaryGrammarText) {
-    const std::string path = make_temp_dir() + "/grammatik.txt";
+    const Scratch_folder scratch;
+    const std::string path = scratch.path + "/grammatik.txt";
     std::mt19937 rng(2026);
     for (int i = 0; i < 300; ++i) {
         const std::string text = random_grammar_text(rng);
@@ -109,7 +110,6 @@ TEST(Readers, AgreeOnOrdinaryGrammarText) {
         }
         ASSERT_EQ(grammar_of_text(text), from_file) << ::testing::PrintToString(text);
     }
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
 }  // namespace
