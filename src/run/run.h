@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// What the program, the checker and the page share about a run: its file, its sentences, its output and its
-// failures.
+// What the program, the checker and the page share about a run: file, sentences, output, failures.
 #ifndef GRAMMAR_RUN_H
 #define GRAMMAR_RUN_H
 
