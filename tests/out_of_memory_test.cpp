@@ -49,11 +49,15 @@ struct Grammar_case {
 
 void PrintTo(const Grammar_case& c, std::ostream* os) { *os << c.what; }
 
-class Out_of_memory : public ::testing::TestWithParam<Grammar_case> {
+// A parameterised test with a scratch folder of its own.
+template <class Case>
+class In_scratch_folder : public ::testing::TestWithParam<Case> {
 protected:
     Scratch_folder scratch;
     std::string dir = scratch.path;
 };
+
+class Out_of_memory : public In_scratch_folder<Grammar_case> {};
 
 // The way the most trusted libraries test their paths for lack of memory: the
 // Nth allocation fails, alone or with every one after it, for each N up to the
@@ -120,14 +124,12 @@ struct Checker_run {
 
 void PrintTo(const Checker_run& c, std::ostream* os) { *os << c.what; }
 
-class Out_of_memory_checker : public ::testing::TestWithParam<Checker_run> {};
+class Out_of_memory_checker : public In_scratch_folder<Checker_run> {};
 
 // The checker likewise, from the first allocation of its start-up on: however
 // early memory runs out, it says so and ends with its own status, never by a
 // signal; with the findings, answering a sentence or writing the lengths.
 TEST_P(Out_of_memory_checker, EveryFailedAllocationEndsWithItsMessageAndStatusTwo) {
-    const Scratch_folder scratch;
-    const std::string& dir = scratch.path;
     write_file(dir + "/grammatik.txt", "<sentence> the <noun>\n<noun> cat\n<noun> <nuon>\n<old> dog\n");
     const std::string report = dir + "/failed";
     const Checker_run& c = GetParam();
@@ -172,13 +174,11 @@ struct Limited_case {
 
 void PrintTo(const Limited_case& c, std::ostream* os) { *os << c.what; }
 
-class Small_address_space : public ::testing::TestWithParam<Limited_case> {};
+class Small_address_space : public In_scratch_folder<Limited_case> {};
 
 // The program owns no memory it does not use: in a small address space the run
 // is whole, byte for byte what it is without a limit.
 TEST_P(Small_address_space, RunIsWhole) {
-    const Scratch_folder scratch;
-    const std::string& dir = scratch.path;
     write_file(dir + "/grammatik.txt", GetParam().grammar);
     Launch how;
     how.caps.output_bytes = 64L << 20;  // 24 sentences of the tree's 2^19 words: 48 MB
