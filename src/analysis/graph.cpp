@@ -9,11 +9,11 @@
 
 #include "grammar.h"  // bracketed
 
+// One pass over the words, the bracketed ones kept to be numbered all at once:
+// on the 3.5 million words of 1M lines the graph took 0.31 s in two, 0.24 s so.
 Category_graph category_graph(const Grammar& g) {
     Category_graph graph;
-    Numbered_uses numbered = numbered_uses(g);
-    graph.names = std::move(numbered.names);
-    graph.uses = std::move(numbered.uses);
+    std::vector<const std::string*> bracketed_words;
     std::size_t alternatives_count = 0;
     for (const auto& [name, alternatives] : g) alternatives_count += alternatives.size();
     graph.first_alternative.reserve(g.size() + 1);
@@ -24,13 +24,22 @@ Category_graph category_graph(const Grammar& g) {
         graph.first_alternative.push_back(checked_index(graph.plain_words.size()));
         for (const Rule& r : alternatives) {
             graph.first_use.push_back(used);
-            const auto plain = static_cast<Index>(
-                std::count_if(r.begin(), r.end(), [](const std::string& w) { return !bracketed(w); }));
+            Index plain = 0;
+            for (const std::string& w : r) {
+                if (bracketed(w)) {
+                    bracketed_words.push_back(&w);
+                } else {
+                    ++plain;
+                }
+            }
             used += checked_index(r.size()) - plain;
             graph.plain_words.push_back(plain);
         }
     }
     graph.first_use.push_back(used);
+    Numbered_uses numbered = numbered_uses(g, bracketed_words);
+    graph.names = std::move(numbered.names);
+    graph.uses = std::move(numbered.uses);
     graph.uses.shrink_to_fit();  // what the diagnosis takes after this counts against the grammar's size
     graph.first_alternative.resize(size_of(graph) + 1, checked_index(graph.plain_words.size()));
     return graph;

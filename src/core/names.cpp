@@ -111,17 +111,19 @@ Names category_names(const Grammar& g) {
     return names;
 }
 
-Names names_of(const Grammar& g) { return numbered_uses(g).names; }
-
-// One search for all uses: the undefined words, few as a rule, are searched
-// again once they are numbered.
-Numbered_uses numbered_uses(const Grammar& g) {
-    Numbered_uses n{category_names(g), {}};
+Names names_of(const Grammar& g) {
     std::vector<const std::string*> words;
     for (const auto& [name, alternatives] : g)
         for (const Rule& r : alternatives)
             for (const std::string& w : r)
                 if (bracketed(w)) words.push_back(&w);
+    return numbered_uses(g, words).names;
+}
+
+// One search for all uses: the undefined words, few as a rule, are searched
+// again once they are numbered.
+Numbered_uses numbered_uses(const Grammar& g, const std::vector<const std::string*>& words) {
+    Numbered_uses n{category_names(g), {}};
     n.uses = defined_numbers(n.names, words);
     std::vector<const std::string*> undefined;
     std::vector<std::size_t> at;  // per undefined use, its place among the uses

@@ -27,12 +27,13 @@ struct Names {
     std::vector<Index> undefined_by_name;  // the numbers past `defined`, in byte-wise order of their names
 };
 Names names_of(const Grammar& g);
-// The names, and the number of each bracketed word of the alternatives, in the grammar's order.
+// The names, and the number of each of `words`: the bracketed words of g's
+// alternatives, in the grammar's order, as the caller's one pass over them found them.
 struct Numbered_uses {
     Names names;
     std::vector<Index> uses;
 };
-Numbered_uses numbered_uses(const Grammar& g);
+Numbered_uses numbered_uses(const Grammar& g, const std::vector<const std::string*>& words);
 // The grammar's categories alone, without looking through its alternatives.
 Names category_names(const Grammar& g);
 
