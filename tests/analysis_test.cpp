@@ -143,6 +143,21 @@ TEST(Analysis, ComponentsComeAfterWhatTheyUse) {
     EXPECT_EQ(recursive_categories(g), (std::vector<std::string>{"<a>", "<b>", "<u>"}));
 }
 
+// Each use is listed once, repeats within an alternative included, in the graph's
+// order; alternatives without categories are neither listed nor numbered.
+TEST(Analysis, UsersListEveryUseOfACategoryInOrder) {
+    // Alternatives: 0 <a> <b> <b>, 1 x, 2 <b> <oops>, 3 <a>; categories <a> <b> <s>, then <oops>.
+    const Category_graph graph =
+        category_graph(grammar_of_text("<a> <a> <b> <b>\n<b> x\n<s> <b> <oops>\n<s> <a>\n"));
+    const Category_users by_alternative = users_of(graph);
+    EXPECT_EQ(by_alternative.first, (std::vector<Index>{0, 2, 5, 5, 6}));
+    EXPECT_EQ(by_alternative.users, (std::vector<Index>{0, 3, 0, 0, 2, 2}));
+    Index next = 0;
+    const Category_users numbered = users_of(graph, [&](Index) { return next++; });
+    EXPECT_EQ(numbered.first, by_alternative.first);
+    EXPECT_EQ(numbered.users, (std::vector<Index>{0, 2, 0, 0, 1, 1}));
+}
+
 // Names found by their number: alike in their first eight bytes, one the other's
 // beginning, or with bytes past 127, which sort after the others.
 TEST(Names, FindEveryNameWhateverItsBeginning) {

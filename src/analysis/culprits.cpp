@@ -9,23 +9,6 @@
 
 namespace {
 
-// Per category, the alternatives that use it, once per use.
-struct Users {
-    std::vector<Index> first;  // per category, and one past the last
-    std::vector<Index> alternatives;
-};
-
-Users users_of(const Category_graph& graph) {
-    Users u{std::vector<Index>(size_of(graph) + 1, 0), std::vector<Index>(graph.uses.size())};
-    for (const Index c : graph.uses) ++u.first[c + 1];
-    for (std::size_t c = 0; c < size_of(graph); ++c) u.first[c + 1] += u.first[c];
-    std::vector<Index> next(u.first.begin(), u.first.end() - 1);
-    for (Index a = 0; a + 1 < graph.first_use.size(); ++a)
-        for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k)
-            u.alternatives[next[graph.uses[k]]++] = a;
-    return u;
-}
-
 std::vector<Index> owners_of(const Category_graph& graph) {
     std::vector<Index> owner(graph.first_use.size() - 1);
     for (Index c = 0; c < graph.names.defined; ++c)
@@ -74,11 +57,11 @@ Endings ending_alternatives(const Category_graph& graph, const std::vector<std::
             s.waiting[a] += could_end_anyway(s, graph.uses[k]) ? 0 : 1;
         if (s.waiting[a] == 0) one_less(s, a);
     }
-    const Users users = users_of(graph);
+    const Category_users users = users_of(graph);
     while (!s.to_tell.empty()) {
         const Index c = s.to_tell.back();
         s.to_tell.pop_back();
-        for (Index k = users.first[c]; k != users.first[c + 1]; ++k) one_less(s, users.alternatives[k]);
+        for (Index k = users.first[c]; k != users.first[c + 1]; ++k) one_less(s, users.users[k]);
     }
     return std::move(s.endings);
 }

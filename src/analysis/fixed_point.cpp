@@ -253,13 +253,13 @@ bool below_complement(const Polynomial_system& s, const std::vector<double>& w) 
 
 // Per row, the rows whose terms use it, once per use: those of row j are
 // users[first[j]] up to users[first[j + 1]].
-struct Users {
+struct Row_users {
     std::vector<Index> first;
     std::vector<Index> users;
 };
 
-Users users_of(const Polynomial_system& s) {
-    Users u{std::vector<Index>(unknowns(s) + 1, 0), std::vector<Index>(s.factors.size())};
+Row_users row_users(const Polynomial_system& s) {
+    Row_users u{std::vector<Index>(unknowns(s) + 1, 0), std::vector<Index>(s.factors.size())};
     for (const Index j : s.factors) ++u.first[j];
     Index end = 0;
     for (Index& first : u.first) first = end += first;  // for now, one past the last
@@ -271,7 +271,7 @@ Users users_of(const Polynomial_system& s) {
 
 // Whether every row reaches a strict one through the unknowns its terms use.
 bool all_reach(const Polynomial_system& s, std::vector<bool> reached) {
-    const Users u = users_of(s);
+    const Row_users u = row_users(s);
     std::vector<Index> pending;
     for (std::size_t j = 0; j < reached.size(); ++j)
         if (reached[j]) pending.push_back(static_cast<Index>(j));

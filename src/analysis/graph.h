@@ -56,6 +56,33 @@ struct Components {
 };
 Components strong_components(const Category_graph& graph);
 
+// Per category, the alternatives that use it, once per use and in the graph's
+// order: category c's are users[first[c]] up to users[first[c + 1]].
+struct Category_users {
+    std::vector<Index> first;  // per category, and one past the last
+    std::vector<Index> users;
+};
+// Each alternative a that names categories is listed as number(a), called once
+// for each such alternative in the graph's order: a itself, or a number of the
+// caller's among those alternatives.
+template <typename Number>
+Category_users users_of(const Category_graph& graph, Number number) {
+    Category_users u{std::vector<Index>(size_of(graph) + 2, 0), std::vector<Index>(graph.uses.size())};
+    for (const Index c : graph.uses) ++u.first[c + 2];
+    for (std::size_t k = 2; k < u.first.size(); ++k) u.first[k] += u.first[k - 1];
+    for (Index a = 0; a + 1 < graph.first_use.size(); ++a) {
+        if (graph.first_use[a] == graph.first_use[a + 1]) continue;
+        const Index listed = number(a);
+        for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k)
+            u.users[u.first[graph.uses[k] + 1]++] = listed;  // first[c + 1] runs up to where c + 1 begins
+    }
+    u.first.pop_back();
+    return u;
+}
+inline Category_users users_of(const Category_graph& graph) {
+    return users_of(graph, [](Index a) { return a; });
+}
+
 // What the diagnosis and the checker look at: with "<sentence>" defined only the
 // categories and words it reaches, since nothing else is ever expanded; without
 // it, everything.

@@ -19,13 +19,11 @@ namespace {
 // alone are numbered and kept track of, since alternatives of plain words only
 // (empty ones above all) may be most of a grammar. Per waiting alternative its
 // category and its number in the graph; per category the waiting alternatives
-// that name it, once per occurrence: category c's are users[first_user[c]] up to
-// users[first_user[c + 1]].
+// that name it, by their numbers.
 struct Waiting {
     std::vector<Index> owner;
     std::vector<Index> alternative;
-    std::vector<Index> first_user;
-    std::vector<Index> users;
+    Category_users users;
 };
 
 bool names_categories(const Category_graph& graph, std::size_t a) {
@@ -34,24 +32,18 @@ bool names_categories(const Category_graph& graph, std::size_t a) {
 
 Waiting waiting_of(const Category_graph& graph) {
     Waiting w;
-    w.first_user.assign(size_of(graph) + 1, 0);
     std::size_t count = 0;
     for (std::size_t a = 0; a + 1 < graph.first_use.size(); ++a) count += names_categories(graph, a) ? 1 : 0;
     w.owner.reserve(checked_index(count));
     w.alternative.reserve(count);
-    for (const Index c : graph.uses) ++w.first_user[c];
-    Index end = 0;
-    for (Index& first : w.first_user) first = end += first;  // for now, one past the last
-    w.users.resize(end);
     for (Index c = 0; c < graph.names.defined; ++c)
         for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
             if (!names_categories(graph, a)) continue;
-            const auto number = static_cast<Index>(w.owner.size());
             w.owner.push_back(c);
             w.alternative.push_back(a);
-            for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u)
-                w.users[--w.first_user[graph.uses[u]]] = number;
         }
+    Index number = 0;
+    w.users = users_of(graph, [&](Index) { return number++; });
     return w;
 }
 
@@ -119,12 +111,15 @@ Candidates<Cost> first_candidates(const Search<Cost>& s, Index defined) {
 }
 
 // The waiting alternatives that name the settled category take its cost in; one
-// whose categories are then all settled offers its owner a new best.
+// whose categories are then all settled offers its owner a new best. They are
+// told latest first: of those that a category's settling completes at one cost,
+// the last in the grammar is chosen.
 template <typename Cost>
 void settle(Search<Cost>& s, Index category, Candidates<Cost>& candidates) {
     const Cost best = s.least.cost[category];
-    for (Index k = s.waiting.first_user[category]; k < s.waiting.first_user[category + 1]; ++k) {
-        const Index a = s.waiting.users[k];
+    const Category_users& users = s.waiting.users;
+    for (Index k = users.first[category + 1]; k-- != users.first[category];) {
+        const Index a = users.users[k];
         s.cost[a] = plus(s.cost[a], best);
         const Index owner = s.waiting.owner[a];
         if (--s.unsettled[a] != 0 || !(s.cost[a] < s.least.cost[owner])) continue;
