@@ -195,28 +195,21 @@ std::optional<std::vector<Ratio>> chance_row(const Analysis& analysis, const Ind
 }
 
 // The chances of a component whose every alternative uses its members at most
-// once: a linear system, each row scaled to whole numbers and eliminated as the
-// means are. None where an alternative uses them twice, which makes the chances
-// roots that need not be fractions.
+// once: a linear system. None where an alternative uses them twice, which makes
+// the chances roots that need not be fractions.
 bool solve_linear_chances(const Analysis& analysis, const Index* begin, const Index* end,
                           std::vector<std::optional<Ratio>>& chance) {
     const auto n = static_cast<std::size_t>(end - begin);
     if (n > most_exact_members) return false;
-    Rows rows(n, std::vector<Whole>(n + 1));
+    std::vector<std::vector<Ratio>> rows;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::optional<std::vector<Ratio>> row = chance_row(analysis, begin, end, i, chance);
+        std::optional<std::vector<Ratio>> row = chance_row(analysis, begin, end, i, chance);
         if (!row) return false;
-        Whole common = whole(1);
-        for (const Ratio& entry : *row) common = divide(common, gcd(common, entry.den)).quotient * entry.den;
-        if (bits_of(common) > most_ratio_bits) return false;
-        for (std::size_t j = 0; j <= n; ++j)
-            rows[i][j] = (*row)[j].num * divide(common, (*row)[j].den).quotient;
+        rows.push_back(std::move(*row));
     }
-    if (!eliminate(rows)) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        chance[begin[i]] = ratio(rows[i][n], rows[i][i]);
-        if (!chance[begin[i]]) return false;
-    }
+    std::optional<std::vector<Ratio>> x = linear_solution(rows);
+    if (!x) return false;
+    for (std::size_t i = 0; i < n; ++i) chance[begin[i]] = std::move((*x)[i]);
     return true;
 }
 
@@ -236,6 +229,28 @@ bool solve_chances(const Analysis& analysis, const Index* begin, const Index* en
 }
 
 }  // namespace
+
+std::optional<std::vector<Ratio>> linear_solution(const std::vector<std::vector<Ratio>>& system) {
+    const std::size_t n = system.size();
+    if (n > most_exact_members) return std::nullopt;
+    Rows rows(n, std::vector<Whole>(n + 1));
+    for (std::size_t i = 0; i < n; ++i) {
+        Whole common = whole(1);
+        for (const Ratio& entry : system[i])
+            common = divide(common, gcd(common, entry.den)).quotient * entry.den;
+        if (bits_of(common) > most_ratio_bits) return std::nullopt;
+        for (std::size_t j = 0; j <= n; ++j)
+            rows[i][j] = system[i][j].num * divide(common, system[i][j].den).quotient;
+    }
+    if (!eliminate(rows)) return std::nullopt;
+    std::vector<Ratio> x;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::optional<Ratio> value = ratio(rows[i][n], rows[i][i]);
+        if (!value) return std::nullopt;
+        x.push_back(std::move(*value));
+    }
+    return x;
+}
 
 std::optional<Ratio> exact_mean(const Analysis& analysis, Index c) {
     return exact_walk(analysis.graph, analysis.components, c,
