@@ -177,7 +177,8 @@ int check(int argc, char** argv) {
     if (opened.status >= 0) return opened.status;
     if (parsed.options.sentences_given) return answer_sentences(parsed.options, opened.file);
     if (parsed.options.lengths) {
-        std::cout << lengths_text(length_distribution(sentence_grammar(opened.file.grammar)));
+        const Sentence_grammar sg = sentence_grammar(opened.file.grammar);
+        std::cout << lengths_text(sg, length_distribution(sg));
         return output_written() ? 0 : 2;
     }
     const Analysis analysis = analyse(opened.file.grammar);

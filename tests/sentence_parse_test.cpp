@@ -293,7 +293,8 @@ TEST(Answers, BadInputGetsAPlainAnswer) {
 // exactly k words with chance 2^-(k+1); and a grammar that ends with chance 0,618.
 TEST(Lengths, HandWorkedDistributions) {
     const Grammar g = grammar_of_text("<sentence>\n<sentence> a <sentence>\n<sentence> <sentence>\n");
-    const Length_distribution d = length_distribution(sentence_grammar(g));
+    const Sentence_grammar sg = sentence_grammar(g);
+    const Length_distribution d = length_distribution(sg);
     ASSERT_EQ(d.exactly.size(), 10U);  // 1 - 2^-10 is the first sum past 99,9 %
     for (std::size_t k = 0; k < d.exactly.size(); ++k) {
         const double want = std::ldexp(1.0, -static_cast<int>(k) - 1);
@@ -302,20 +303,31 @@ TEST(Lengths, HandWorkedDistributions) {
         EXPECT_LT(value_of(d.exactly[k].high) - value_of(d.exactly[k].low), 1e-9 * want) << k;
     }
     EXPECT_EQ(chance_percent(d.never), "0 %");
-    // The unit cycle's shares of 1/3 leave the tie at 12,5 % open.
-    EXPECT_EQ(lengths_text(d).rfind("0 Woerter: 50 %\n1 Wort: 25 %\n2 Woerter: 12,5 %\n", 0), 0U);
+    // The unit cycle's shares of 1/3 leave the ties open, and the fractions decide them.
+    EXPECT_EQ(
+        lengths_text(sg, d).rfind("0 Woerter: 50 %\n1 Wort: 25 %\n2 Woerter: 13 %\n3 Woerter: 6,3 %\n", 0),
+        0U);
     const struct {
-        const char* grammar;
+        std::string grammar;
         const char* text;
     } exact[] = {
         {"<sentence> a\n", "0 Woerter: 0 %\n1 Wort: 100 %\nendet nie: 0 %\n"},
         {"<sentence>\n<sentence> a <w>\n<w>\n<w> b <v>\n<v>\n<v> c\n",
          "0 Woerter: 50 %\n1 Wort: 25 %\n2 Woerter: 13 %\n3 Woerter: 13 %\nendet nie: 0 %\n"},
         {"<sentence> a <s>\n<s> <s> b\n", "endet nie: 100 %\n"},  // not a thousand lines of 0 %
+        // Ties the bounds leave open, decided up: unit cycles make halves of thirds,
+        // 3/8 and 5/8; and 21/200 and 179/200.
+        {"<sentence> <sentence>\n<sentence> x x\n<sentence> <t>\n<t> <t>\n<t> y\n<t> <u>\n<u> <u>\n<u> y\n"
+         "<u> z z\n",
+         "0 Woerter: 0 %\n1 Wort: 38 %\n2 Woerter: 63 %\nendet nie: 0 %\n"},
+        {repeat("<sentence> a\n", 21) + repeat("<sentence> a b\n", 179),
+         "0 Woerter: 0 %\n1 Wort: 11 %\n2 Woerter: 90 %\nendet nie: 0 %\n"},
     };
-    for (const auto& e : exact)
-        EXPECT_EQ(lengths_text(length_distribution(sentence_grammar(grammar_of_text(e.grammar)))), e.text)
-            << e.grammar;
+    for (const auto& e : exact) {
+        const Grammar eg = grammar_of_text(e.grammar);
+        const Sentence_grammar esg = sentence_grammar(eg);
+        EXPECT_EQ(lengths_text(esg, length_distribution(esg)), e.text) << e.grammar;
+    }
 
     const Grammar runaway = grammar_of_text("<sentence> a\n<sentence> <sentence> <sentence> <sentence>\n");
     const Length_distribution r = length_distribution(sentence_grammar(runaway));

@@ -248,8 +248,13 @@ public:
         try {
             if (!read_) throw std::bad_alloc();
             const Length_distribution d = length_distribution(parsing());
+            const std::vector<std::string> texts = length_texts(parsing(), d);
             val exactly = val::array();
-            for (const Bounded& chance : d.exactly) exactly.call<void>("push", chance_of(chance));
+            for (std::size_t k = 0; k < d.exactly.size(); ++k) {
+                val shown = chance_of(d.exactly[k]);
+                shown.set("text", bytes_of(texts[k]));
+                exactly.call<void>("push", shown);
+            }
             result.set("exactly", exactly);
             result.set("never", chance_of(d.never));
         } catch (const std::bad_alloc&) {

@@ -7,10 +7,13 @@
 // steps without words, solved as a system like the parser's.
 #include "analysis/lengths.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "analysis/ending.h"
+#include "analysis/exact_figures.h"
 #include "analysis/graph.h"
 
 namespace {
@@ -135,4 +138,164 @@ Length_distribution length_distribution(const Sentence_grammar& sg) {
         if (ends_low > 0 && ended >= 0.999 * ends_low) break;
     }
     return d;
+}
+
+namespace {
+
+// Past these the lengths' fractions are not sought: where they tie, a cycle of 29
+// categories takes a second for 60 words.
+constexpr std::size_t most_exact_length_categories = 30;
+constexpr std::size_t most_exact_words = 32;
+
+// The fractions of the series, per category; per alternative the coefficients of
+// the products of its first 1, 2, ... uses.
+struct Exact_lengths {
+    const Category_graph& graph;
+    std::vector<std::vector<Ratio>> series;
+    std::vector<std::vector<std::vector<Ratio>>> prefixes;
+};
+
+std::optional<Ratio> sum(const std::optional<Ratio>& a, const std::optional<Ratio>& b) {
+    return a && b ? *a + *b : std::nullopt;
+}
+
+// Coefficient n of x y, coefficients not yet known counting 0.
+std::optional<Ratio> product_at(const std::vector<Ratio>& x, const std::vector<Ratio>& y, std::size_t n) {
+    std::optional<Ratio> total = Ratio{};
+    for (std::size_t a = 0; a <= n && a < x.size() && total; ++a)
+        if (n - a < y.size() && !is_zero(x[a].num) && !is_zero(y[n - a].num))
+            total = sum(total, x[a] * y[n - a]);
+    return total;
+}
+
+// Sets coefficient n of alternative a's prefixes from the series known so far;
+// false once the fractions stop fitting.
+bool set_prefixes(Exact_lengths& l, Index a, std::size_t n) {
+    const Category_graph& graph = l.graph;
+    std::vector<std::vector<Ratio>>& prefixes = l.prefixes[a];
+    const std::vector<Ratio> one{Ratio{whole(1), whole(1)}};
+    const std::vector<Ratio>* before = &one;
+    for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
+        std::vector<Ratio>& prefix = prefixes[u - graph.first_use[a]];
+        std::optional<Ratio> value = product_at(*before, l.series[graph.uses[u]], n);
+        if (!value) return false;
+        prefix.resize(n + 1);
+        prefix[n] = std::move(*value);
+        before = &prefix;
+    }
+    return true;
+}
+
+// Alternative a's words at n, all its uses together: its prefix of all uses at n
+// less its plain words.
+std::optional<Ratio> alternative_at(const Exact_lengths& l, Index a, std::size_t n) {
+    const Category_graph& graph = l.graph;
+    const std::size_t plain = graph.plain_words[a];
+    if (plain > n) return Ratio{};
+    if (graph.first_use[a] == graph.first_use[a + 1]) return plain == n ? Ratio{whole(1), whole(1)} : Ratio{};
+    const std::vector<Ratio>& all = l.prefixes[a][graph.first_use[a + 1] - graph.first_use[a] - 1];
+    return n - plain < all.size() ? std::optional<Ratio>(all[n - plain]) : Ratio{};
+}
+
+// The chance that alternative a's uses but use u write nothing; none where one of
+// them is not known yet, a second member of u's cycle, or the fractions stop fitting.
+std::optional<Ratio> others_empty(const Exact_lengths& l, Index a, Index u) {
+    std::optional<Ratio> factor = Ratio{whole(1), whole(1)};
+    for (Index v = l.graph.first_use[a]; v != l.graph.first_use[a + 1] && factor; ++v) {
+        if (v == u) continue;
+        const std::vector<Ratio>& other = l.series[l.graph.uses[v]];
+        if (other.empty()) return std::nullopt;
+        factor = factor * other[0];
+    }
+    return factor;
+}
+
+// Row i of coefficient n of the component [begin, end): x_i less the steps without
+// words to its members, equal to what the rest gives; none where such a step uses
+// two members, which makes the system not linear.
+std::optional<std::vector<Ratio>> length_row(const Exact_lengths& l, const Components& components,
+                                             const Index* begin, const Index* end, std::size_t i,
+                                             std::size_t n) {
+    const Category_graph& graph = l.graph;
+    const auto size = static_cast<std::size_t>(end - begin);
+    const Index c = begin[i];
+    const std::optional<Ratio> share = ratio(1, alternatives_of(graph, c));
+    std::vector<std::optional<Ratio>> row(size + 1, Ratio{});
+    for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
+        row[size] = sum(row[size], alternative_at(l, a, n));
+        if (graph.plain_words[a] != 0) continue;
+        // A use that writes all n words while the others write none.
+        for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
+            const Index w = graph.uses[u];
+            if (components.of[w] != components.of[c]) continue;
+            const std::optional<Ratio> factor = others_empty(l, a, u);
+            if (!factor) return std::nullopt;
+            const auto j = static_cast<std::size_t>(std::find(begin, end, w) - begin);
+            row[j] = sum(row[j], factor);
+        }
+    }
+    std::vector<Ratio> fractions;
+    for (std::size_t j = 0; j <= size; ++j) {
+        std::optional<Ratio> entry = row[j] && share ? *row[j] * *share : std::nullopt;
+        if (!entry) return std::nullopt;
+        fractions.push_back(std::move(*entry));
+    }
+    Ratio& own = fractions[i];
+    if (!(own.num < own.den)) return std::nullopt;
+    own = Ratio{own.den - own.num, own.den};
+    return fractions;
+}
+
+// Sets coefficient n of the prefixes of the component's alternatives.
+bool set_component_prefixes(Exact_lengths& l, const Index* begin, const Index* end, std::size_t n) {
+    for (const Index* c = begin; c != end; ++c)
+        for (Index a = l.graph.first_alternative[*c]; a != l.graph.first_alternative[*c + 1]; ++a)
+            if (!set_prefixes(l, a, n)) return false;
+    return true;
+}
+
+// Coefficient n of the component's members, those it uses being known: first
+// what comes without the members' own coefficients n, then with them.
+bool settle_lengths(Exact_lengths& l, const Components& components, const Index* begin, const Index* end,
+                    std::size_t n) {
+    if (!set_component_prefixes(l, begin, end, n)) return false;
+    std::vector<std::vector<Ratio>> rows;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(end - begin); ++i) {
+        std::optional<std::vector<Ratio>> row = length_row(l, components, begin, end, i, n);
+        if (!row) return false;
+        rows.push_back(std::move(*row));
+    }
+    std::optional<std::vector<Ratio>> x = linear_solution(rows);
+    if (!x) return false;
+    for (std::size_t i = 0; i < x->size(); ++i) l.series[begin[i]].push_back(std::move((*x)[i]));
+    return set_component_prefixes(l, begin, end, n);
+}
+
+}  // namespace
+
+std::vector<Ratio> exact_lengths(const Sentence_grammar& sg, std::size_t up_to) {
+    const Category_graph& graph = sg.graph;
+    if (sg.start >= graph.names.defined || up_to > most_exact_words) return {};
+    const std::vector<bool> reached = reachable_from(graph, sg.start);
+    if (static_cast<std::size_t>(std::count(reached.begin(), reached.end(), true)) >
+        most_exact_length_categories)
+        return {};
+    const Components components = strong_components(graph);
+    Exact_lengths l{graph, std::vector<std::vector<Ratio>>(size_of(graph)),
+                    std::vector<std::vector<std::vector<Ratio>>>(graph.plain_words.size())};
+    for (Index a = 0; a < graph.plain_words.size(); ++a)
+        l.prefixes[a].resize(graph.first_use[a + 1] - graph.first_use[a]);
+    for (std::size_t n = 0; n <= up_to; ++n) {
+        for (std::size_t k = 0; k + 1 < components.first_member.size(); ++k) {
+            const Index* begin = components.members.data() + components.first_member[k];
+            const Index* end = components.members.data() + components.first_member[k + 1];
+            if (!reached[*begin]) continue;
+            if (*begin >= graph.names.defined) {
+                l.series[*begin].emplace_back();  // an undefined word never ends
+            } else if (!settle_lengths(l, components, begin, end, n)) {
+                return {};
+            }
+        }
+    }
+    return l.series[sg.start];
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/sentence_parse.h"
+#include "numbers/ratio.h"
 #include "numbers/scaled.h"
 
 // The distribution goes as far as this many words at most.
@@ -19,5 +20,11 @@ struct Length_distribution {
 // Up to the first length by which 99.9 % of the sentences that end have ended,
 // or longest_length words.
 Length_distribution length_distribution(const Sentence_grammar& sg);
+
+// The chances of exactly 0, 1, ... up_to words as fractions, for the lengths whose
+// bounds leave a rounding edge open; empty where the grammar reaches more than
+// 30 categories, up_to is past 32, a step without words uses two categories of
+// one cycle, or the fractions grow too long.
+std::vector<Ratio> exact_lengths(const Sentence_grammar& sg, std::size_t up_to);
 
 #endif

@@ -10,6 +10,8 @@
 
 #include "core/file_lines.h"
 #include "core/messages.h"
+#include "numbers/ratio.h"
+#include "numbers/whole.h"
 #include "report/figures.h"
 
 namespace {
@@ -88,14 +90,38 @@ std::string decimal_text(const Decimal& d, int places) {
     return with_comma(d.digits, 1 - places) + "\u00b710^" + std::to_string(leading);
 }
 
+// The chance in percent. No chance is above 1, whatever its bound says: so a low
+// side that rounds to 100 % decides it, and a certain event shows as 100 %.
+Bounded in_percent(const Bounded& chance) {
+    Bounded percent = chance * exactly(100);
+    if (scaled(100) < percent.high) percent.high = scaled(100);
+    return percent;
+}
+
+// Whether a chance's bounds leave its two digits open.
+bool two_digits_open(const Bounded& chance) {
+    if (!positive(chance)) return false;
+    const Bounded percent = in_percent(chance);
+    return percent.low.m == 0 || !agreed(percent, 2);
+}
+
+// A fraction 0 < r <= 1 in percent, two significant digits to the nearest, ties up.
+std::string exact_percent(const Ratio& r) {
+    Whole x = r.num * whole(100);
+    Whole y = r.den;
+    int exponent = 0;  // x / y times 10^exponent is the percentage
+    while (!(x < y * whole(100))) y = y * whole(10), ++exponent;
+    while (x < y * whole(10)) x = x * whole(10), --exponent;
+    std::uint64_t digits = std::stoull(decimal(divide(x * whole(2) + y, y * whole(2)).quotient));
+    if (digits == 100) digits = 10, ++exponent;
+    return decimal_text({digits, exponent}, 2) + " %";
+}
+
 }  // namespace
 
 std::string chance_percent(const Bounded& chance) {
     if (!positive(chance)) return "0 %";
-    // No chance is above 1, whatever its bound says: so a low side that rounds to
-    // 100 % decides it, and a certain event shows as 100 %.
-    Bounded percent = chance * exactly(100);
-    if (scaled(100) < percent.high) percent.high = scaled(100);
+    const Bounded percent = in_percent(chance);
     if (percent.low.m == 0)
         return "hoechstens " + decimal_text(rounded(percent.high, 2, true, Rounding::up), 2) + " %";
     for (int places = 2; places <= 8; ++places)
@@ -248,9 +274,26 @@ Answers answers_for(const File_grammar& file, const std::vector<std::string>& se
     return answers;
 }
 
-std::string lengths_text(const Length_distribution& d) {
+std::vector<std::string> length_texts(const Sentence_grammar& sg, const Length_distribution& d) {
+    std::vector<std::string> texts;
+    std::vector<Ratio> exact;
+    bool sought = false;
+    for (std::size_t k = 0; k < d.exactly.size(); ++k) {
+        if (two_digits_open(d.exactly[k]) && !sought) {
+            exact = exact_lengths(sg, d.exactly.size() - 1);
+            sought = true;
+        }
+        const bool known = k < exact.size() && !is_zero(exact[k].num);
+        texts.push_back(known && two_digits_open(d.exactly[k]) ? exact_percent(exact[k])
+                                                               : chance_percent(d.exactly[k]));
+    }
+    return texts;
+}
+
+std::string lengths_text(const Sentence_grammar& sg, const Length_distribution& d) {
+    const std::vector<std::string> texts = length_texts(sg, d);
     std::string out;
-    for (std::size_t k = 0; k < d.exactly.size(); ++k)
-        out += with_noun(k, "Wort", "Woerter") + ": " + chance_percent(d.exactly[k]) + "\n";
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        out += with_noun(k, "Wort", "Woerter") + ": " + texts[k] + "\n";
     return out + "endet nie: " + chance_percent(d.never) + "\n";
 }
