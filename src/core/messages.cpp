@@ -166,6 +166,14 @@ std::string listed(const Name_list& names, std::string (*show)(std::string_view)
 }  // namespace
 
 // The start category's name is fixed, so a near one is the misspelling.
+Name_list first_names(const Names& names, const std::vector<Index>& numbers, std::size_t most) {
+    Name_list list;
+    list.count = numbers.size();
+    for (std::size_t k = 0; k < numbers.size() && k < most; ++k)
+        list.first.push_back(names.names[numbers[k]]);
+    return list;
+}
+
 std::string nearest_hint(bool start, std::string_view shown_name) {
     const std::string name(shown_name);
     return start ? "; vielleicht ist " + name + " falsch geschrieben" : "; gemeint ist vielleicht " + name;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/file_lines.h"
+#include "core/names.h"
 #include "grammar_errors.h"
 
 // A name or file name as messages, findings and pictures show it: every byte
@@ -40,6 +41,8 @@ struct Name_list {
     std::vector<const std::string*> first;  // the names shown
     std::size_t count = 0;                  // of all names, shown or not
 };
+// The first `most` of the names numbered `numbers`, and how many there are.
+Name_list first_names(const Names& names, const std::vector<Index>& numbers, std::size_t most);
 std::string nearest_hint(bool start_category, std::string_view shown_name);
 std::string undefined_line(const std::string& word, const Name_list& users, const std::string* nearest);
 std::string how_many_more_line(std::size_t count, std::size_t shown);  // empty when none are left

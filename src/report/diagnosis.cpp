@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: MIT
 // What to tell a grammar's writer when generation fails: what is missing, endless or recursive, and why.
-#include <algorithm>
-#include <cstdint>
 #include <limits>
 #include <map>
 #include <new>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/culprits.h"
 #include "analysis/fit.h"
 #include "analysis/suggestions.h"
+#include "analysis/undefined_words.h"
 #include "bounds.h"
 #include "core/file_lines.h"
 #include "core/messages.h"
@@ -73,51 +71,32 @@ void write_line(std::ostream& os, const std::string& line) {
     os.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
-// The undefined bracketed words (with "<sentence>" when it is missing): how many
-// there are, and the first in byte-wise order.
-
-Name_list undefined_words(const Category_graph& graph, const std::vector<bool>& considered) {
-    Name_list ret;
-    const auto meet = [&](const std::string* w) {
-        ++ret.count;
-        const auto at = std::lower_bound(ret.first.begin(), ret.first.end(), w,
-                                         [](const std::string* x, const std::string* y) { return *x < *y; });
-        if (at - ret.first.begin() >= static_cast<std::ptrdiff_t>(most_lines)) return;
-        ret.first.insert(at, w);
-        if (ret.first.size() > most_lines) ret.first.pop_back();
-    };
-    if (start_of(graph) == size_of(graph)) meet(&start_category);
-    for (std::size_t c = graph.names.defined; c < size_of(graph); ++c)
-        if (considered[c]) meet(graph.names.names[c]);
-    return ret;
-}
-
-// The categories that use one undefined word: how many, and the first by name.
-struct Users {
-    Name_list names;
-    const std::string* last = nullptr;  // categories come in order, so a repeat is the last one met
+// The undefined words considered (with "<sentence>", which none uses, when it is
+// missing): how many there are, the first in byte-wise order, and per word shown
+// the categories considered that use it.
+struct Undefined_told {
+    Name_list words;
+    std::vector<Name_list> users;
 };
 
-// Only the words shown are looked for, among themselves: they are undefined.
-std::vector<Users> users_of(const Grammar& g, const std::vector<const std::string*>& words,
-                            const std::vector<bool>& considered) {
-    std::vector<Users> ret(words.size());
-    const auto by_text = [](const std::string* x, const std::string& y) { return *x < y; };
-    auto is_considered = considered.begin();
-    for (const auto& [name, alternatives] : g) {
-        if (!*is_considered++) continue;
-        for (const Rule& r : alternatives)
-            for (const std::string& w : r) {
-                if (!bracketed(w)) continue;
-                const auto at = std::lower_bound(words.begin(), words.end(), w, by_text);
-                if (at == words.end() || **at != w) continue;
-                Users& users = ret[static_cast<std::size_t>(at - words.begin())];
-                if (users.last == &name) continue;
-                users.last = &name;
-                if (users.names.count++ < most_names) users.names.first.push_back(&name);
-            }
+Undefined_told undefined_told(const Category_graph& graph, const std::vector<bool>& considered) {
+    const std::vector<Undefined_use> uses = undefined_uses(graph, considered);
+    bool start_left = start_of(graph) == size_of(graph);
+    Undefined_told told;
+    told.words.count = uses.size() + (start_left ? 1 : 0);
+    auto use = uses.begin();
+    while (told.words.first.size() < most_lines && (use != uses.end() || start_left)) {
+        if (start_left && (use == uses.end() || start_category < *graph.names.names[use->word])) {
+            told.words.first.push_back(&start_category);
+            told.users.emplace_back();
+            start_left = false;
+        } else {
+            told.words.first.push_back(graph.names.names[use->word]);
+            told.users.push_back(first_names(graph.names, use->users, most_names));
+            ++use;
+        }
     }
-    return ret;
+    return told;
 }
 
 // A category whose name begins with a UTF-8 byte-order mark: the mark the file
@@ -164,12 +143,11 @@ Exceeded bounds_exceeded(const Grammar& g, const Category_graph& graph, Index st
 void explain_undefined(std::ostream& os, const Grammar& g) {
     const Category_graph graph = category_graph(g);
     const std::vector<bool> looked_at = considered(graph, start_of(graph));
-    const Name_list undefined = undefined_words(graph, looked_at);
-    const std::vector<Users> users = users_of(g, undefined.first, looked_at);
-    const std::vector<const std::string*> nearest = nearest_categories(g, undefined.first);
-    for (std::size_t i = 0; i < undefined.first.size(); ++i)
-        write_line(os, undefined_line(*undefined.first[i], users[i].names, nearest[i]));
-    write_line(os, how_many_more_line(undefined.count, most_lines));
+    const Undefined_told told = undefined_told(graph, looked_at);
+    const std::vector<const std::string*> nearest = nearest_categories(g, told.words.first);
+    for (std::size_t i = 0; i < told.words.first.size(); ++i)
+        write_line(os, undefined_line(*told.words.first[i], told.users[i], nearest[i]));
+    write_line(os, how_many_more_line(told.words.count, most_lines));
     if (const std::string* marked = marked_category(g))
         write_line(os, mark_line(std::string_view(*marked).substr(3)));
 }

@@ -90,14 +90,6 @@ void add_bounded(Checked& c, std::vector<Finding>&& kind) {
                       std::make_move_iterator(kind.end()));
 }
 
-Name_list names_of_users(const Category_graph& graph, const std::vector<Index>& users) {
-    Name_list list;
-    list.count = users.size();
-    for (std::size_t k = 0; k < users.size() && k < most_names; ++k)
-        list.first.push_back(graph.names.names[users[k]]);
-    return list;
-}
-
 // Per category and undefined word: the earliest line at which a category
 // considered uses it, or 0 where none does.
 std::vector<long> first_use_lines(const Checked& c) {
@@ -127,7 +119,8 @@ void undefined_findings(Checked& c) {
     const std::vector<long> first_use = first_use_lines(c);
     std::vector<Undefined> told;
     for (const Undefined_use& use : c.undefined)
-        told.push_back({first_use[use.word], graph.names.names[use.word], names_of_users(graph, use.users)});
+        told.push_back({first_use[use.word], graph.names.names[use.word],
+                        first_names(graph.names, use.users, most_names)});
     if (c.analysis.start >= graph.names.defined && number_of(graph.names, start_category) == no_category)
         told.insert(told.begin(), {1, &start_category, {}});  // missing and unused
     std::stable_sort(told.begin(), told.end(),
