@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/derivation.h"
+#include "analysis/graph.h"
 #include "analysis/lengths.h"
 #include "analysis/sentence_parse.h"
+#include "core/names.h"
 #include "core/reader.h"
-#include "grammar.h"
+#include "grammar_types.h"
 #include "numbers/scaled.h"
 
 // A chance in percent, two significant digits rounded to the nearest, ties up, with

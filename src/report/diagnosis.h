@@ -5,7 +5,6 @@
 
 #include <ostream>
 
-#include "grammar_diagnosis.h"
 #include "grammar_types.h"
 
 using Explanation = void (*)(std::ostream&, const Grammar&);

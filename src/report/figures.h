@@ -3,9 +3,11 @@
 #ifndef GRAMMAR_FIGURES_H
 #define GRAMMAR_FIGURES_H
 
+#include <cstddef>
 #include <string>
 
 #include "analysis/analysis.h"
+#include "analysis/ending.h"
 #include "analysis/variety.h"
 #include "core/names.h"
 

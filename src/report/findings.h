@@ -3,6 +3,7 @@
 #ifndef GRAMMAR_FINDINGS_H
 #define GRAMMAR_FINDINGS_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
