@@ -4,16 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "../bench/grammar_families.h"
 #include "analysis/analysis.h"
+#include "analysis/exact_figures.h"
+#include "analysis/lengths.h"
+#include "analysis/sentence_parse.h"
 #include "case_name.h"
 #include "grammar_fixtures.h"
 #include "model_generator.h"
+#include "numbers/whole.h"
 #include "report/figures.h"
 
 namespace {
@@ -398,6 +404,75 @@ TEST(Figure_texts, ALongRingBoundsItsMeanClosely) {
     EXPECT_LE(odds.mean_low[analysis.start], 3000001.0);
     EXPECT_GE(odds.mean_high[analysis.start], 3000001.0);
     EXPECT_LT(odds.mean_high[analysis.start] - odds.mean_low[analysis.start], 3.0);
+}
+
+// x >= 0 as the fraction it is exactly: its 53-bit mantissa times a power of 2.
+Ratio exact_double(double x) {
+    int exponent = 0;
+    const double fraction = std::frexp(x, &exponent);
+    Ratio r{whole(static_cast<std::uint64_t>(std::ldexp(fraction, 53))), whole(1)};
+    for (int k = exponent - 53; k > 0; --k) r.num = r.num * whole(2);
+    for (int k = exponent - 53; k < 0; ++k) r.den = r.den * whole(2);
+    return r;
+}
+
+double value_of(const Scaled& s) { return std::ldexp(s.m, static_cast<int>(s.e)); }
+
+// Whether low <= r <= high, compared exactly.
+bool within(const Ratio& r, double low, double high) {
+    const Ratio l = exact_double(low);
+    const Ratio h = exact_double(high);
+    return compare(l.num * r.den, r.num * l.den) <= 0 && compare(r.num * h.den, h.num * r.den) <= 0;
+}
+
+// Small random grammars of up to five categories that use each other, a word or
+// an undefined one: each exact fraction found lies within the bounds of the
+// doubles, and so the two computations, done apart, check each other.
+TEST(Exact_fractions, LieWithinTheBoundsOfTheDoubles) {
+    std::mt19937 draw(7);
+    int chances = 0;
+    int means = 0;
+    int lengths = 0;
+    for (int t = 0; t < 500; ++t) {
+        const int n = 1 + static_cast<int>(draw() % 5);
+        std::string text = "<sentence> <c0>\n";
+        for (int i = 0; i < n; ++i) {
+            for (auto a = 1 + draw() % 4; a > 0; --a) {
+                text += "<c" + std::to_string(i) + ">" + (draw() % 2 == 0 ? " w" : "");
+                for (auto k = draw() % 3; k > 0; --k) {
+                    const auto r = static_cast<int>(draw() % 7);
+                    text += r < n ? " <c" + std::to_string(r) + ">" : r == n ? " <oops>" : " x";
+                }
+                text += "\n";
+            }
+        }
+        const Grammar g = grammar_of_text(text);
+        const Analysis analysis = analyse(g);
+        const Odds& odds = analysis.odds;
+        const Index s = analysis.start;
+        if (const auto chance = exact_chance(analysis, s)) {
+            ++chances;
+            EXPECT_TRUE(within(*chance, odds.ends_low[s], odds.ends_high[s])) << text;
+        }
+        if (const auto mean = odds.mean_finite[s] ? exact_mean(analysis, s) : std::nullopt) {
+            ++means;
+            EXPECT_TRUE(within(*mean, odds.mean_low[s], odds.mean_high[s])) << text;
+        }
+        const Sentence_grammar sg = sentence_grammar(g);
+        const Length_distribution d = length_distribution(sg);
+        if (d.exactly.empty()) continue;
+        const std::vector<Ratio> exact = exact_lengths(sg, d.exactly.size() - 1);
+        lengths += exact.empty() ? 0 : 1;
+        for (std::size_t k = 0; k < exact.size(); ++k) {
+            EXPECT_TRUE(within(exact[k], value_of(d.exactly[k].low), value_of(d.exactly[k].high)))
+                << k << " words\n"
+                << text;
+        }
+    }
+    // Most of them have fractions to check.
+    EXPECT_GT(chances, 400);
+    EXPECT_GT(means, 200);
+    EXPECT_GT(lengths, 300);
 }
 
 struct Variety_case {
