@@ -92,7 +92,7 @@ void add_bounded(Checked& c, std::vector<Finding>&& kind) {
 
 // Per category and undefined word: the earliest line at which a category
 // considered uses it, or 0 where none does.
-std::vector<long> first_use_lines(const Checked& c) {
+std::vector<long> lines_first_used(const Checked& c) {
     const Category_graph& graph = c.analysis.graph;
     std::vector<long> first(size_of(graph), 0);
     for (Index user = 0; user < graph.names.defined; ++user) {
@@ -116,10 +116,10 @@ struct Undefined {
 void undefined_findings(Checked& c) {
     if (c.blame_the_cut) return;
     const Category_graph& graph = c.analysis.graph;
-    const std::vector<long> first_use = first_use_lines(c);
+    const std::vector<long> line_first_used = lines_first_used(c);
     std::vector<Undefined> told;
     for (const Undefined_use& use : c.undefined)
-        told.push_back({first_use[use.word], graph.names.names[use.word],
+        told.push_back({line_first_used[use.word], graph.names.names[use.word],
                         first_names(graph.names, use.users, most_names)});
     if (c.analysis.start >= graph.names.defined && number_of(graph.names, start_category) == no_category)
         told.insert(told.begin(), {1, &start_category, {}});  // missing and unused
