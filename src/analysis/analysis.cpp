@@ -15,7 +15,9 @@ Analysis shape_of(const Grammar& g) {
     analysis.start = start_of(analysis.graph);
     analysis.reachable = reachable_from(analysis.graph, analysis.start);
     analysis.components = strong_components(analysis.graph);
-    analysis.least = least_costs(g, analysis.graph, Bound::words);
+    Least_costs words = least_costs(analysis.graph, {}, weights_of(Bound::words));
+    analysis.least = std::move(words.cost);
+    analysis.least_by = std::move(words.choice);
     return analysis;
 }
 
@@ -38,8 +40,15 @@ Analysis analyse_considered(const Grammar& g) {
 }
 
 Analysis counted_as(const Analysis& analysis, std::vector<Index> plain) {
-    Analysis counted{
-        analysis.graph, analysis.start, analysis.reachable, analysis.components, analysis.least, {}, {}, {}};
+    Analysis counted{analysis.graph,
+                     analysis.start,
+                     analysis.reachable,
+                     analysis.components,
+                     analysis.least,
+                     analysis.least_by,
+                     {},
+                     {},
+                     {}};
     counted.graph.plain_words = std::move(plain);
     counted.odds = odds(counted.graph, counted.components, can_end(counted.least), &counted.reachable);
     return counted;

@@ -205,12 +205,19 @@ void weigh_together(Fit& fit, const Category_graph& graph, Index start, const Bo
 
 }  // namespace
 
-Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Bounds& bounds) {
+// Each least cost is 0.09 s on 1M lines of 100,000 categories that name each
+// other: the checker's own of words is not found again.
+Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Bounds& bounds,
+           Least_costs fewest_words) {
     Fit fit;
     fit.characters = plain_characters(g);
     for (const Bound bound : by_share)
         fit.bounds.push_back(
-            {bound, allowed_by(bounds, bound), least_costs(graph, fit.characters, weights_of(bound))});
+            {bound, allowed_by(bounds, bound),
+             bound == Bound::words ? Least_costs{} : least_costs(graph, fit.characters, weights_of(bound))});
+    std::find_if(fit.bounds.begin(), fit.bounds.end(), [](const Bound_least& b) {
+        return b.bound == Bound::words;
+    })->least = std::move(fewest_words);
     if (start >= graph.names.defined || fit.bounds.front().least.cost[start] == never_ends) return fit;
     bool some_fits = false;
     fit.fitting = Fitting::fits;

@@ -40,8 +40,10 @@ struct Fit {
     std::vector<Bound> together;  // fits_none: the bounds no sentence meets at once; perhaps_none: all
 };
 
-// How the sentences of `start` stand against `bounds`.
-Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Bounds& bounds);
+// How the sentences of `start` stand against `bounds`. `fewest_words` are the
+// least costs of words alone, which the caller mostly has at hand already.
+Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Bounds& bounds,
+           Least_costs fewest_words);
 
 // Lower bounds on the least of one bound per category, for its figures where the
 // whole numbers saturate.

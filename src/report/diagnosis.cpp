@@ -123,7 +123,7 @@ struct Exceeded {
 };
 
 Exceeded bounds_exceeded(const Grammar& g, const Category_graph& graph, Index start) {
-    const Fit fit = fit_of(g, graph, start, Bounds{});
+    const Fit fit = fit_of(g, graph, start, Bounds{}, least_costs(graph, {}, weights_of(Bound::words)));
     Exceeded ret;
     const std::vector<Limit> together = limits_of(fit.together, Bounds{});
     if (fit.fitting == Fitting::perhaps_none) ret.perhaps = perhaps_none_line(together);

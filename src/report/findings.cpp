@@ -394,7 +394,7 @@ void mean_findings(Checked& c, const Fit& fit, long line) {
 void bound_findings(Checked& c) {
     const Category_graph& graph = c.analysis.graph;
     const Index s = c.analysis.start;
-    const Fit fit = fit_of(c.file.grammar, graph, s, c.bounds);
+    const Fit fit = fit_of(c.file.grammar, graph, s, c.bounds, {c.analysis.least, c.analysis.least_by});
     if (fit.fitting == Fitting::does_not_end) return;
     const long line = c.line_of[graph.first_alternative[s]];
     for (const Bound_least& b : fit.bounds) {
