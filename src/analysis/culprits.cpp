@@ -97,8 +97,8 @@ struct Ending {
     std::vector<Index> old;  // per category of the new graph that was listed, its old number
 };
 
-Ending ending_graph(const Category_graph& graph, Index start, const std::vector<Undefined_use>& undefined) {
-    const std::vector<bool> reached = reachable_from(graph, start);
+Ending ending_graph(const Category_graph& graph, Index start, const std::vector<bool>& reached,
+                    const std::vector<Undefined_use>& undefined) {
     const auto& names = graph.names.names;
     std::vector<Index> order;  // the old numbers, in the new order
     auto word = undefined.begin();
@@ -144,9 +144,9 @@ Ending ending_graph(const Category_graph& graph, Index start, const std::vector<
 // What can end there is what could end before, or could if the undefined words
 // did: no least costs of the new graph. With that and no means this takes 0.20 s
 // instead of 0.39 s on 1M lines of 100,000 categories that name each other.
-bool ends_surely_but_for(const Category_graph& graph, Index start, const std::vector<std::size_t>& least,
-                         const std::vector<Undefined_use>& undefined) {
-    const Ending e = ending_graph(graph, start, undefined);
+bool ends_surely_but_for(const Category_graph& graph, Index start, const std::vector<bool>& reached,
+                         const std::vector<std::size_t>& least, const std::vector<Undefined_use>& undefined) {
+    const Ending e = ending_graph(graph, start, reached, undefined);
     const std::vector<Index> causes = undefined_causes(graph, least);
     std::vector<bool> can_end(size_of(e.graph), false);
     for (Index k = 0; k < e.old.size(); ++k) {

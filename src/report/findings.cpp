@@ -197,8 +197,8 @@ std::size_t alternatives_count(const Grammar& g) {
 // The undefined words, when they alone keep a sentence from ending surely.
 Name_list undefined_to_blame(const Checked& c) {
     Name_list blamed;
-    if (c.undefined.empty() ||
-        !ends_surely_but_for(c.analysis.graph, c.analysis.start, c.analysis.least, c.undefined))
+    if (c.undefined.empty() || !ends_surely_but_for(c.analysis.graph, c.analysis.start, c.analysis.reachable,
+                                                    c.analysis.least, c.undefined))
         return blamed;
     blamed.count = c.undefined.size();
     for (std::size_t k = 0; k < c.undefined.size() && k < most_names; ++k)
