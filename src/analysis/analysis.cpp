@@ -39,17 +39,18 @@ Analysis analyse_considered(const Grammar& g) {
     return analysis;
 }
 
-Analysis counted_as(const Analysis& analysis, std::vector<Index> plain) {
-    Analysis counted{analysis.graph,
-                     analysis.start,
-                     analysis.reachable,
-                     analysis.components,
-                     analysis.least,
-                     analysis.least_by,
-                     {},
-                     {},
-                     {}};
-    counted.graph.plain_words = std::move(plain);
-    counted.odds = odds(counted.graph, counted.components, can_end(counted.least), &counted.reachable);
-    return counted;
+Analysis with_plain_counts(const Analysis& analysis, std::vector<Index> plain) {
+    Analysis recounted{analysis.graph,
+                       analysis.start,
+                       analysis.reachable,
+                       analysis.components,
+                       analysis.least,
+                       analysis.least_by,
+                       {},
+                       {},
+                       {}};
+    recounted.graph.plain_words = std::move(plain);
+    recounted.odds =
+        odds(recounted.graph, recounted.components, can_end(recounted.least), &recounted.reachable);
+    return recounted;
 }

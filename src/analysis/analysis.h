@@ -34,6 +34,6 @@ Analysis analyse_considered(const Grammar& g);
 // alternative, as numbered in the graph), so that its means are those of
 // another measure: characters, or with 1 for each, expansions. The odds are
 // settled only for what the start reaches, and the variety is left out.
-Analysis counted_as(const Analysis& analysis, std::vector<Index> plain);
+Analysis with_plain_counts(const Analysis& analysis, std::vector<Index> plain);
 
 #endif

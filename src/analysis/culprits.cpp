@@ -26,7 +26,7 @@ struct Endings {
 
 // The search's state: per alternative its uses that cannot end yet, and the
 // categories found able to end, whose users are still to be told.
-struct Search {
+struct Ending_search {
     const Category_graph& graph;
     const std::vector<std::size_t>& least;
     std::vector<Index> owner;
@@ -35,12 +35,12 @@ struct Search {
     Endings endings;
 };
 
-bool could_end_anyway(const Search& s, Index c) {
+bool could_end_anyway(const Ending_search& s, Index c) {
     return c >= s.graph.names.defined || s.least[c] != never_ends;
 }
 
 // Alternative a waits for one use less; with none left, its category could end by it.
-void one_less(Search& s, Index a) {
+void one_less(Ending_search& s, Index a) {
     if (s.waiting[a] != 0 && --s.waiting[a] != 0) return;
     const Index c = s.owner[a];
     if (could_end_anyway(s, c) || s.endings.by[c] != no_category) return;
@@ -50,7 +50,8 @@ void one_less(Search& s, Index a) {
 }
 
 Endings ending_alternatives(const Category_graph& graph, const std::vector<std::size_t>& least) {
-    Search s{graph, least, owners_of(graph), {}, {}, {{}, std::vector<Index>(size_of(graph), no_category)}};
+    Ending_search s{graph, least, owners_of(graph),
+                    {},    {},    {{}, std::vector<Index>(size_of(graph), no_category)}};
     s.waiting.assign(s.owner.size(), 0);
     for (Index a = 0; a < s.owner.size(); ++a) {
         for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k)
@@ -98,7 +99,7 @@ struct Ending {
 };
 
 Ending ending_graph(const Category_graph& graph, Index start, const std::vector<bool>& reached,
-                    const std::vector<Undefined_use>& undefined) {
+                    const std::vector<Undefined_word>& undefined) {
     const auto& names = graph.names.names;
     std::vector<Index> order;  // the old numbers, in the new order
     auto word = undefined.begin();
@@ -145,7 +146,8 @@ Ending ending_graph(const Category_graph& graph, Index start, const std::vector<
 // did: no least costs of the new graph. With that and no means this takes 0.20 s
 // instead of 0.39 s on 1M lines of 100,000 categories that name each other.
 bool ends_surely_but_for(const Category_graph& graph, Index start, const std::vector<bool>& reached,
-                         const std::vector<std::size_t>& least, const std::vector<Undefined_use>& undefined) {
+                         const std::vector<std::size_t>& least,
+                         const std::vector<Undefined_word>& undefined) {
     const Ending e = ending_graph(graph, start, reached, undefined);
     const std::vector<Index> causes = undefined_causes(graph, least);
     std::vector<bool> can_end(size_of(e.graph), false);

@@ -20,6 +20,6 @@ std::vector<Index> undefined_causes(const Category_graph& graph, const std::vect
 // then they alone keep it from ending surely. `reached` is what `start` reaches,
 // as reachable_from gives it, and `least` as for undefined_causes.
 bool ends_surely_but_for(const Category_graph& graph, Index start, const std::vector<bool>& reached,
-                         const std::vector<std::size_t>& least, const std::vector<Undefined_use>& undefined);
+                         const std::vector<std::size_t>& least, const std::vector<Undefined_word>& undefined);
 
 #endif

@@ -61,7 +61,7 @@ constexpr Cost endless() {
 // category and the alternative it comes from, and per waiting alternative the
 // cost of what is settled of it and how many of its categories are not.
 template <typename Cost>
-struct Search {
+struct Least_cost_search {
     Waiting waiting;
     Least_costs_of<Cost> least;
     std::vector<Cost> cost;
@@ -71,8 +71,8 @@ struct Search {
 // Alternatives of plain words alone settle at once what their category costs at
 // most; `plain(a)` is what alternative a costs apart from its categories.
 template <typename Cost, typename Plain>
-Search<Cost> search_start(const Category_graph& graph, const Plain& plain) {
-    Search<Cost> s{
+Least_cost_search<Cost> search_start(const Category_graph& graph, const Plain& plain) {
+    Least_cost_search<Cost> s{
         waiting_of(graph),
         {std::vector<Cost>(size_of(graph), endless<Cost>()), std::vector<Index>(size_of(graph), no_category)},
         {},
@@ -100,7 +100,7 @@ template <typename Cost>
 using Candidates = std::priority_queue<Candidate<Cost>, std::vector<Candidate<Cost>>, std::greater<>>;
 
 template <typename Cost>
-Candidates<Cost> first_candidates(const Search<Cost>& s, Index defined) {
+Candidates<Cost> first_candidates(const Least_cost_search<Cost>& s, Index defined) {
     const std::vector<Cost>& least = s.least.cost;
     std::vector<Candidate<Cost>> first;  // laid out at its size: grown by doubling it could take twice that
     first.reserve(static_cast<std::size_t>(
@@ -115,7 +115,7 @@ Candidates<Cost> first_candidates(const Search<Cost>& s, Index defined) {
 // told latest first: of those that a category's settling completes at one cost,
 // the last in the grammar is chosen.
 template <typename Cost>
-void settle(Search<Cost>& s, Index category, Candidates<Cost>& candidates) {
+void settle(Least_cost_search<Cost>& s, Index category, Candidates<Cost>& candidates) {
     const Cost best = s.least.cost[category];
     const Category_users& users = s.waiting.users;
     for (Index k = users.first[category + 1]; k-- != users.first[category];) {
@@ -135,7 +135,7 @@ void settle(Search<Cost>& s, Index category, Candidates<Cost>& candidates) {
 // following the choices never comes back to a category.
 template <typename Cost, typename Plain>
 Least_costs_of<Cost> least_costs_by(const Category_graph& graph, const Plain& plain) {
-    Search<Cost> s = search_start<Cost>(graph, plain);
+    Least_cost_search<Cost> s = search_start<Cost>(graph, plain);
     Candidates<Cost> candidates = first_candidates(s, graph.names.defined);
     std::vector<bool> settled(size_of(graph), false);
     while (!candidates.empty()) {

@@ -10,10 +10,11 @@
 
 // Per undefined word that a category considered uses, in byte-wise order: those
 // categories, in the grammar's order.
-struct Undefined_use {
+struct Undefined_word {
     Index word;
     std::vector<Index> users;
 };
-std::vector<Undefined_use> undefined_uses(const Category_graph& graph, const std::vector<bool>& considered);
+std::vector<Undefined_word> undefined_words_used(const Category_graph& graph,
+                                                 const std::vector<bool>& considered);
 
 #endif

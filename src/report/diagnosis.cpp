@@ -80,7 +80,7 @@ struct Undefined_told {
 };
 
 Undefined_told undefined_told(const Category_graph& graph, const std::vector<bool>& considered) {
-    const std::vector<Undefined_use> uses = undefined_uses(graph, considered);
+    const std::vector<Undefined_word> uses = undefined_words_used(graph, considered);
     bool start_left = start_of(graph) == size_of(graph);
     Undefined_told told;
     told.words.count = uses.size() + (start_left ? 1 : 0);

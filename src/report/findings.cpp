@@ -34,9 +34,9 @@ struct Checked {
     const File_grammar& file;
     const Analysis& analysis;
     const Bounds& bounds;
-    std::vector<long> line_of;             // per alternative
-    std::vector<bool> considered;          // per category and undefined word
-    std::vector<Undefined_use> undefined;  // the undefined words considered, by name
+    std::vector<long> line_of;              // per alternative
+    std::vector<bool> considered;           // per category and undefined word
+    std::vector<Undefined_word> undefined;  // the undefined words considered, by name
     // The file was cut short before all its lines were read and the lines read
     // use what they do not define: no word is called undefined, since it may
     // stand in the lines ignored, and the cut is the one fault.
@@ -118,7 +118,7 @@ void undefined_findings(Checked& c) {
     const Category_graph& graph = c.analysis.graph;
     const std::vector<long> line_first_used = lines_first_used(c);
     std::vector<Undefined> told;
-    for (const Undefined_use& use : c.undefined)
+    for (const Undefined_word& use : c.undefined)
         told.push_back({line_first_used[use.word], graph.names.names[use.word],
                         first_names(graph.names, use.users, most_names)});
     if (c.analysis.start >= graph.names.defined && number_of(graph.names, start_category) == no_category)
@@ -142,7 +142,7 @@ void undefined_findings(Checked& c) {
 std::vector<const std::string*> used_near(const Checked& c) {
     const Category_graph& graph = c.analysis.graph;
     std::vector<const std::string*> undefined;
-    for (const Undefined_use& use : c.undefined) undefined.push_back(graph.names.names[use.word]);
+    for (const Undefined_word& use : c.undefined) undefined.push_back(graph.names.names[use.word]);
     undefined.resize(
         std::min<std::size_t>(undefined.size(), 1000));  // each comparison is a walk through a name
     std::vector<std::pair<long, Index>> unreachable;     // line, category
@@ -367,14 +367,14 @@ void mean_findings(Checked& c, const Fit& fit, long line) {
     for (const Bound_least& b : fit.bounds) {
         if (b.bound != Bound::words && !quick) continue;
         if (b.bound == Bound::characters && !(most_characters > static_cast<double>(b.allowed))) continue;
-        std::optional<Analysis> counted;
+        std::optional<Analysis> recounted;
         if (b.bound != Bound::words) {
             const std::optional<std::vector<Index>> plain =
                 plain_counts(fit, b.bound, analysis.graph.plain_words.size());
             if (!plain) continue;
-            counted = counted_as(analysis, *plain);
+            recounted = with_plain_counts(analysis, *plain);
         }
-        const Analysis& by = counted ? *counted : analysis;
+        const Analysis& by = recounted ? *recounted : analysis;
         if (!by.odds.mean_finite[s]) continue;
         const auto allowed = static_cast<double>(b.allowed);
         if (by.odds.mean_low[s] >= allowed)
@@ -456,7 +456,7 @@ std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analy
               {},
               false,
               {}};
-    c.undefined = undefined_uses(analysis.graph, c.considered);
+    c.undefined = undefined_words_used(analysis.graph, c.considered);
     c.blame_the_cut =
         file.reading.end == Reading_end::line_too_long && (!start_defined(c) || !c.undefined.empty());
     reading_findings(c);
