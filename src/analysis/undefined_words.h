@@ -8,8 +8,8 @@
 #include "analysis/graph.h"
 #include "core/names.h"
 
-// Per undefined word that a category considered uses, in byte-wise order: those
-// categories, in the grammar's order.
+// Per undefined word that a category considered uses, in byte-wise order as the
+// name index keeps them: those categories, in the grammar's order.
 struct Undefined_word {
     Index word;
     std::vector<Index> users;
