@@ -16,6 +16,7 @@
 #include "analysis/exact_figures.h"
 #include "analysis/lengths.h"
 #include "analysis/sentence_parse.h"
+#include "analysis/undefined_words.h"
 #include "case_name.h"
 #include "grammar_fixtures.h"
 #include "model_generator.h"
@@ -153,8 +154,8 @@ TEST(Analysis, ComponentsComeAfterWhatTheyUse) {
 // order; alternatives without categories are neither listed nor numbered.
 TEST(Analysis, UsersListEveryUseOfACategoryInOrder) {
     // Alternatives: 0 <a> <b> <b>, 1 x, 2 <b> <oops>, 3 <a>; categories <a> <b> <s>, then <oops>.
-    const Category_graph graph =
-        category_graph(grammar_of_text("<a> <a> <b> <b>\n<b> x\n<s> <b> <oops>\n<s> <a>\n"));
+    const Grammar g = grammar_of_text("<a> <a> <b> <b>\n<b> x\n<s> <b> <oops>\n<s> <a>\n");
+    const Category_graph graph = category_graph(g);
     const Category_users by_alternative = users_of(graph);
     EXPECT_EQ(by_alternative.first, (std::vector<Index>{0, 2, 5, 5, 6}));
     EXPECT_EQ(by_alternative.users, (std::vector<Index>{0, 3, 0, 0, 2, 2}));
@@ -162,6 +163,23 @@ TEST(Analysis, UsersListEveryUseOfACategoryInOrder) {
     const Category_users numbered = users_of(graph, [&](Index) { return next++; });
     EXPECT_EQ(numbered.first, by_alternative.first);
     EXPECT_EQ(numbered.users, (std::vector<Index>{0, 2, 0, 0, 1, 1}));
+}
+
+// Undefined words by name, not by first use; each user once, in the grammar's
+// order; what is not considered neither uses nor is listed.
+TEST(Analysis, UndefinedWordsComeByNameWithTheirUsers) {
+    const Grammar g =
+        grammar_of_text("<sentence> <z> <b>\n<b> <y> <z> <z>\n<b> <y>\n<c> <x> <z>\n<sentence> <y>\n");
+    const Category_graph graph = category_graph(g);  // its names point into g
+    const std::vector<Undefined_word> used = undefined_words_used(graph, considered(graph, start_of(graph)));
+    std::vector<std::string> words;
+    for (const Undefined_word& u : used) words.push_back(*graph.names.names[u.word]);
+    EXPECT_EQ(words, (std::vector<std::string>{"<y>", "<z>"}));
+    ASSERT_EQ(used.size(), 2U);
+    const Index b = number_of(graph.names, "<b>");
+    const Index sentence = number_of(graph.names, "<sentence>");
+    EXPECT_EQ(used[0].users, (std::vector<Index>{b, sentence}));
+    EXPECT_EQ(used[1].users, (std::vector<Index>{b, sentence}));
 }
 
 // Names found by their number: alike in their first eight bytes, one the other's
