@@ -375,6 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Past the members that are eliminated exactly, with the sweeps far from settled.
         Text_case{"a near-critical ring of 101", ring_of(101, 3000), "303001,0", "100 %"},
         Text_case{"a near-critical ring of 500", ring_of(500, 3000), "1500001,0", "100 %"},
+        Text_case{"a near-critical ring of 1000", ring_of(1000, 3000), "3000001,0", "100 %"},
         // q = (1 + 2000 q^3) / 2001 is 0.04998 %: one decimal, never two.
         Text_case{"a chance just below 0.05 %", "<sentence> <x>\n<x> a\n" + repeat("<x> <x> <x>\n", 2000),
                   "unendlich", "unter 0,1 %"}),
@@ -414,14 +415,14 @@ TEST(Figure_texts, LooseBoundsOnAChanceSayWhichWayTheyAreOff) {
     }
 }
 
-// Past the members that are eliminated densely the estimate is rougher, but
-// its bounds still hold the mean within a millionth of it.
+// Past the members that are eliminated densely the estimate comes from
+// iteration, and its bounds still hold the mean within a fifth of a word.
 TEST(Figure_texts, ALongRingBoundsItsMeanClosely) {
-    const Analysis analysis = analyse(grammar_of_text(ring_of(1000, 3000)));
+    const Analysis analysis = analyse(grammar_of_text(ring_of(3000, 3000)));
     const Odds& odds = analysis.odds;
-    EXPECT_LE(odds.mean_low[analysis.start], 3000001.0);
-    EXPECT_GE(odds.mean_high[analysis.start], 3000001.0);
-    EXPECT_LT(odds.mean_high[analysis.start] - odds.mean_low[analysis.start], 3.0);
+    EXPECT_LE(odds.mean_low[analysis.start], 9000001.0);
+    EXPECT_GE(odds.mean_high[analysis.start], 9000001.0);
+    EXPECT_LT(odds.mean_high[analysis.start] - odds.mean_low[analysis.start], 0.2);
 }
 
 // x >= 0 as the fraction it is exactly: its 53-bit mantissa times a power of 2.

@@ -32,6 +32,13 @@ void add_times(std::vector<double>& a, double factor, const std::vector<double>&
 
 Estimate estimate_solution(const Sparse_rows& s, const std::vector<double>& b, long most_steps,
                            double tolerance) {
+    return estimate_solution(
+        [&](const std::vector<double>& x, std::vector<double>& y) { times_matrix(s, x, y); }, b, most_steps,
+        tolerance);
+}
+
+Estimate estimate_solution(const Operator& times, const std::vector<double>& b, long most_steps,
+                           double tolerance) {
     const std::size_t n = b.size();
     Estimate e{std::vector<double>(n, 0.0), 0};
     std::vector<double>& x = e.x;
@@ -57,14 +64,14 @@ Estimate estimate_solution(const Sparse_rows& s, const std::vector<double>& b, l
         const double beta = rho_next / rho * (alpha / omega);
         rho = rho_next;
         for (std::size_t i = 0; i < n; ++i) p[i] = r[i] + beta * (p[i] - omega * v[i]);
-        times_matrix(s, p, v);
+        times(p, v);
         const double along = dot(shadow, v);
         if (along == 0) break;
         alpha = rho / along;
         add_times(r, -alpha, v);  // r is now s of the method
         add_times(x, alpha, p);
         if (dot(r, r) <= wanted) break;
-        times_matrix(s, r, t);
+        times(r, t);
         const double tt = dot(t, t);
         omega = tt == 0 ? 0 : dot(t, r) / tt;
         add_times(x, omega, r);

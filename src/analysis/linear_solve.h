@@ -4,6 +4,7 @@
 #define GRAMMAR_LINEAR_SOLVE_H
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "core/names.h"
@@ -24,6 +25,10 @@ struct Estimate {
     long steps = 0;
 };
 Estimate estimate_solution(const Sparse_rows& s, const std::vector<double>& b, long most_steps,
+                           double tolerance);
+// The same for a matrix given by its product: times(x, y) sets y to it times x.
+using Operator = std::function<void(const std::vector<double>&, std::vector<double>&)>;
+Estimate estimate_solution(const Operator& times, const std::vector<double>& b, long most_steps,
                            double tolerance);
 
 // I - S as a dense matrix, row by row, factored for estimates of x by elimination:

@@ -110,6 +110,18 @@ double rounded_sum(const Mean_rows& rows, std::size_t i, const std::vector<doubl
     return sum;
 }
 
+// The same in nearest rounding, for estimates.
+double nearest_sum(const Mean_rows& rows, std::size_t i, const std::vector<double>& x) {
+    double sum = 0;
+    for (Index k = rows.first_use[i]; k != rows.first_use[i + 1];) {
+        const Index member = rows.uses[k];
+        const Index first = k;
+        while (k != rows.first_use[i + 1] && rows.uses[k] == member) ++k;
+        sum += static_cast<double>(k - first) * x[member];
+    }
+    return sum;
+}
+
 double sum_above(const Mean_rows& rows, std::size_t i, const std::vector<double>& x) {
     return rounded_sum(rows, i, x, true);
 }
@@ -209,26 +221,60 @@ std::vector<double> shrinking_estimate(const Mean_rows& rows) {
 // whose work grows with the cube of them: 500 take about 20 ms.
 constexpr std::size_t most_dense_members = 500;
 
+// One sweep forward and one back over the rows from x, each member's own uses
+// solved for: x = A x + r / n is their fixed point. As a preconditioner it takes
+// a cycle round in one sweep whichever way its members are ordered.
+void sweep_both_ways(const Mean_rows& rows, const std::vector<double>& r, std::vector<double>& x) {
+    const auto update = [&](std::size_t i) {
+        double sum = r[i];
+        double own = 0;
+        for (Index k = rows.first_use[i]; k != rows.first_use[i + 1]; ++k) {
+            if (rows.uses[k] == i) {
+                ++own;
+            } else {
+                sum += x[rows.uses[k]];
+            }
+        }
+        x[i] = sum / (rows.alternatives[i] - own);
+    };
+    for (std::size_t i = 0; i < x.size(); ++i) update(i);
+    for (std::size_t i = x.size(); i-- > 0;) update(i);
+}
+
 // An estimate of the solution for r, by elimination where the rows are few, else
-// by biconjugate gradients; each round solves for what the estimate so far
-// misses, which makes up for rounding in the elimination and for the method's
-// own residual drifting from the true one.
+// by biconjugate gradients on the fixed point of sweep_both_ways, whose spectrum
+// a near-critical cycle does not spread round 1 as its own; each round solves
+// for what the estimate so far misses, which makes up for rounding in the
+// elimination and for the method's own residual drifting from the true one.
 std::vector<double> close_estimate(const Mean_rows& rows, const std::vector<double>& r) {
     constexpr int rounds = 3;
     const std::vector<double> entry = entries_of(rows);
-    const Sparse_rows a{rows.first_use, rows.uses, entry};
-    const Dense_factors factors = members(rows) <= most_dense_members ? dense_factors(a) : Dense_factors{};
+    const Dense_factors factors = members(rows) <= most_dense_members
+                                      ? dense_factors({rows.first_use, rows.uses, entry})
+                                      : Dense_factors{};
+    const std::vector<double> none(members(rows), 0.0);
+    // y = x - one sweep from x with r = 0: the preconditioned I - A.
+    const Operator preconditioned = [&](const std::vector<double>& x, std::vector<double>& y) {
+        y = x;
+        sweep_both_ways(rows, none, y);
+        for (std::size_t i = 0; i < x.size(); ++i) y[i] = x[i] - y[i];
+    };
     std::vector<double> x(members(rows), 0.0);
     std::vector<double> missing(x.size());
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < x.size(); ++i) {
-            double sum = r[i];
-            for (Index k = rows.first_use[i]; k != rows.first_use[i + 1]; ++k) sum += x[rows.uses[k]];
-            missing[i] = sum / rows.alternatives[i] - x[i];
+            const double sum = r[i] + nearest_sum(rows, i, x);
+            missing[i] =
+                factors.n != 0 ? sum / rows.alternatives[i] - x[i] : sum - rows.alternatives[i] * x[i];
         }
-        const std::vector<double> step =
-            factors.n != 0 ? dense_solution(factors, missing)
-                           : estimate_solution(a, missing, passes_for(rows, most_power_steps), 1e-13).x;
+        std::vector<double> step;
+        if (factors.n != 0) {
+            step = dense_solution(factors, missing);
+        } else {
+            std::vector<double> swept(x.size(), 0.0);
+            sweep_both_ways(rows, missing, swept);
+            step = estimate_solution(preconditioned, swept, passes_for(rows, most_power_steps) / 2, 1e-13).x;
+        }
         for (std::size_t i = 0; i < x.size(); ++i) x[i] += step[i];
     }
     return x;
@@ -310,6 +356,11 @@ Growth_found growth_of(const Mean_rows& rows) {
         return {Growth::shrinking, true, std::move(estimate)};
     Sweeps d = sweeps_below(rows, rows.alternatives);  // (I - A) d = 1
     if (d.settled && shrinks(rows, d.x)) return {Growth::shrinking, true, std::move(d.x)};
+    if (counted == Growth::shrinking) {
+        // Near-critical: the sweeps crawl, but a closer estimate of d may show it.
+        std::vector<double> closer = close_estimate(rows, rows.alternatives);
+        if (shrinks(rows, closer)) return {Growth::shrinking, true, std::move(closer)};
+    }
     std::vector<double> v;
     const std::optional<Growth> powered = growth_by_powers(rows, v);
     if (powered == Growth::shrinking) return {Growth::shrinking, true, std::move(v)};
@@ -328,8 +379,11 @@ Mean_bounds mean_bounds(const Mean_rows& rows, const std::vector<double>& r_low,
     std::vector<double> r(members(rows));
     for (std::size_t i = 0; i < r.size(); ++i) r[i] = r_low[i] + (r_high[i] - r_low[i]) / 2;
     const std::vector<double> estimate = close_estimate(rows, r);
-    const std::vector<double> low = lower_bound(rows, r_low, estimate, witness);
-    const std::vector<double> high = upper_bound(rows, r_high, estimate, witness);
+    // The margins of d with (I - A) d = 1 are as wide as any witness's, and keep the bounds close.
+    const std::vector<double> d = close_estimate(rows, rows.alternatives);
+    const std::vector<double>& w = shrinks(rows, d) ? d : witness;
+    const std::vector<double> low = lower_bound(rows, r_low, estimate, w);
+    const std::vector<double> high = upper_bound(rows, r_high, estimate, w);
     for (std::size_t i = 0; i < r.size(); ++i) {
         bounds.low[i] = std::max(bounds.low[i], low[i]);
         bounds.high[i] = std::min(bounds.high[i], high[i]);
