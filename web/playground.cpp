@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/alternative_lines.h"
 #include "analysis/analysis.h"
 #include "analysis/derivation.h"
 #include "analysis/lengths.h"

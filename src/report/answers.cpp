@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "analysis/alternative_lines.h"
 #include "core/file_lines.h"
 #include "core/messages.h"
 #include "numbers/ratio.h"
@@ -127,19 +128,6 @@ std::string chance_percent(const Bounded& chance) {
     for (int places = 2; places <= 8; ++places)
         if (const std::optional<Decimal> d = agreed(percent, places)) return decimal_text(*d, places) + " %";
     return "mindestens " + decimal_text(rounded(percent.low, 2, false, Rounding::down), 2) + " %";
-}
-
-std::vector<long> alternative_lines(const Category_graph& graph, const std::vector<Index>& line_categories) {
-    std::vector<long> lines(graph.plain_words.size(), 0);
-    std::vector<Index> seen(graph.names.defined, 0);
-    long line = 0;
-    for (const Index c : line_categories) {
-        ++line;
-        if (c >= graph.names.defined) continue;
-        const Index a = graph.first_alternative[c] + seen[c]++;
-        if (a < graph.first_alternative[c + 1]) lines[a] = line;
-    }
-    return lines;
 }
 
 namespace {

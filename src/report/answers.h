@@ -11,7 +11,6 @@
 #include "analysis/graph.h"
 #include "analysis/lengths.h"
 #include "analysis/sentence_parse.h"
-#include "core/names.h"
 #include "core/reader.h"
 #include "grammar_types.h"
 #include "numbers/scaled.h"
@@ -22,10 +21,6 @@
 // second open, "mindestens"/"hoechstens" a bound where eight leave it open; never 0
 // for a positive chance.
 std::string chance_percent(const Bounded& chance);
-
-// The file line of each alternative, numbered as in Category_graph, from the
-// category of each line read; 0 for an alternative without one.
-std::vector<long> alternative_lines(const Category_graph& graph, const std::vector<Index>& line_categories);
 
 // A derivation's nodes in the order the checker writes them, each "<np> -> the <n>"
 // with its depth and the file line of its alternative (0 for none); at most `most`.
