@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <optional>
 
+#include "analysis/alternative_lines.h"
 #include "analysis/culprits.h"
 #include "analysis/fit.h"
 #include "analysis/suggestions.h"
@@ -16,19 +16,6 @@
 #include "report/figures.h"
 
 namespace {
-
-// The line of each alternative, numbered as in the category graph: the lines of
-// each category in file order, the categories in the grammar's order.
-std::vector<long> lines_of_alternatives(const File_grammar& file, const Names& names) {
-    const std::vector<Index>& category_of_line = file.line_categories;
-    std::vector<std::size_t> slot(names.defined + 1, 0);  // per category: where its lines go
-    for (const Index c : category_of_line) ++slot[c + 1];
-    std::partial_sum(slot.begin(), slot.end(), slot.begin());
-    std::vector<long> lines(category_of_line.size());
-    long line = 1;
-    for (const Index c : category_of_line) lines[slot[c]++] = line++;
-    return lines;
-}
 
 struct Checked {
     const File_grammar& file;
@@ -451,7 +438,7 @@ std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analy
     Checked c{file,
               analysis,
               bounds,
-              lines_of_alternatives(file, analysis.graph.names),
+              alternative_lines(analysis.graph, file.line_categories),
               considered(analysis.graph, analysis.start),
               {},
               false,
