@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/names.h"
-#include "grammar.h"
+#include "grammar_types.h"
 
 // Per alternative, numbered category by category in the grammar's order: the
 // number of the first alternative of its category with the same words, its own

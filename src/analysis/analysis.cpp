@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "analysis/alike.h"
+#include "analysis/least_costs.h"
 
 namespace {
 

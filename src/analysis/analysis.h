@@ -8,7 +8,6 @@
 
 #include "analysis/ending.h"
 #include "analysis/graph.h"
-#include "analysis/least_costs.h"
 #include "analysis/variety.h"
 #include "core/names.h"
 #include "grammar_types.h"

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "grammar.h"  // bracketed
 #include "grammar_errors.h"
 
 std::vector<std::string> words_of(const Grammar& g, const Category_graph& graph, const Derivation& d) {

@@ -10,7 +10,7 @@
 #include "bounds.h"
 #include "core/generator.h"
 #include "core/names.h"
-#include "grammar.h"
+#include "grammar_types.h"
 
 // The category expanded, the alternative drawn for it (numbered as in
 // Category_graph), and a child per category that alternative uses, in order.

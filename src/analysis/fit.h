@@ -12,8 +12,8 @@
 #include "bounds.h"
 #include "core/messages.h"
 #include "core/names.h"
-#include "grammar.h"
 #include "grammar_errors.h"
+#include "grammar_types.h"
 
 // The bounds with what each allows, for the messages.
 std::vector<Limit> limits_of(const std::vector<Bound>& bounds, const Bounds& allowed);

@@ -17,6 +17,7 @@
 #include "analysis/fixed_point.h"
 #include "analysis/least_costs.h"
 #include "core/words.h"
+#include "grammar.h"  // bracketed
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "analysis/graph.h"
 #include "analysis/variety.h"
 #include "core/names.h"
-#include "grammar.h"
+#include "grammar_types.h"
 #include "numbers/scaled.h"
 
 // How many derivations: exact while it fits 64 bits (else a bound, see Count), or endless

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "grammar.h"  // bracketed
+
 namespace {
 
 // Appends a name's characters: each UTF-8 sequence one, each stray byte one.

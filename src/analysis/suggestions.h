@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "grammar.h"
+#include "grammar_types.h"
 
 // Whether `name` is near enough to `word` to be suggested for it: equal but for
 // ASCII letter case, or within max(1, n / 3) and fewer than n edits (insertions,

@@ -10,7 +10,7 @@
 #include "analysis/ending.h"
 #include "analysis/graph.h"
 #include "core/names.h"
-#include "grammar.h"
+#include "grammar_types.h"
 #include "numbers/ratio.h"
 #include "numbers/scaled.h"
 
