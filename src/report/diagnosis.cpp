@@ -74,29 +74,29 @@ void write_line(std::ostream& os, const std::string& line) {
 // The undefined words considered (with "<sentence>", which none uses, when it is
 // missing): how many there are, the first in byte-wise order, and per word shown
 // the categories considered that use it.
-struct Undefined_told {
+struct Undefined_shown {
     Name_list words;
     std::vector<Name_list> users;
 };
 
-Undefined_told undefined_told(const Category_graph& graph, const std::vector<bool>& considered) {
-    const std::vector<Undefined_word> uses = undefined_words_used(graph, considered);
+Undefined_shown undefined_shown(const Category_graph& graph, const std::vector<bool>& considered) {
+    const std::vector<Undefined_word> used = undefined_words_used(graph, considered);
     bool start_left = start_of(graph) == size_of(graph);
-    Undefined_told told;
-    told.words.count = uses.size() + (start_left ? 1 : 0);
-    auto use = uses.begin();
-    while (told.words.first.size() < most_lines && (use != uses.end() || start_left)) {
-        if (start_left && (use == uses.end() || start_category < *graph.names.names[use->word])) {
-            told.words.first.push_back(&start_category);
-            told.users.emplace_back();
+    Undefined_shown shown;
+    shown.words.count = used.size() + (start_left ? 1 : 0);
+    auto word = used.begin();
+    while (shown.words.first.size() < most_lines && (word != used.end() || start_left)) {
+        if (start_left && (word == used.end() || start_category < *graph.names.names[word->word])) {
+            shown.words.first.push_back(&start_category);
+            shown.users.emplace_back();
             start_left = false;
         } else {
-            told.words.first.push_back(graph.names.names[use->word]);
-            told.users.push_back(first_names(graph.names, use->users, most_names));
-            ++use;
+            shown.words.first.push_back(graph.names.names[word->word]);
+            shown.users.push_back(first_names(graph.names, word->users, most_names));
+            ++word;
         }
     }
-    return told;
+    return shown;
 }
 
 // A category whose name begins with a UTF-8 byte-order mark: the mark the file
@@ -143,11 +143,11 @@ Exceeded bounds_exceeded(const Grammar& g, const Category_graph& graph, Index st
 void explain_undefined(std::ostream& os, const Grammar& g) {
     const Category_graph graph = category_graph(g);
     const std::vector<bool> looked_at = considered(graph, start_of(graph));
-    const Undefined_told told = undefined_told(graph, looked_at);
-    const std::vector<const std::string*> nearest = nearest_categories(g, told.words.first);
-    for (std::size_t i = 0; i < told.words.first.size(); ++i)
-        write_line(os, undefined_line(*told.words.first[i], told.users[i], nearest[i]));
-    write_line(os, how_many_more_line(told.words.count, most_lines));
+    const Undefined_shown shown = undefined_shown(graph, looked_at);
+    const std::vector<const std::string*> nearest = nearest_categories(g, shown.words.first);
+    for (std::size_t i = 0; i < shown.words.first.size(); ++i)
+        write_line(os, undefined_line(*shown.words.first[i], shown.users[i], nearest[i]));
+    write_line(os, how_many_more_line(shown.words.count, most_lines));
     if (const std::string* marked = marked_category(g))
         write_line(os, mark_line(std::string_view(*marked).substr(3)));
 }

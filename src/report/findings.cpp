@@ -94,7 +94,7 @@ std::vector<long> lines_first_used(const Checked& c) {
 }
 
 // An undefined word to be told of, with the categories considered that use it.
-struct Undefined {
+struct Undefined_told {
     long line;
     const std::string* word;
     Name_list users;
@@ -104,14 +104,14 @@ void undefined_findings(Checked& c) {
     if (c.blame_the_cut) return;
     const Category_graph& graph = c.analysis.graph;
     const std::vector<long> line_first_used = lines_first_used(c);
-    std::vector<Undefined> told;
-    for (const Undefined_word& use : c.undefined)
-        told.push_back({line_first_used[use.word], graph.names.names[use.word],
-                        first_names(graph.names, use.users, most_names)});
+    std::vector<Undefined_told> told;
+    for (const Undefined_word& word : c.undefined)
+        told.push_back({line_first_used[word.word], graph.names.names[word.word],
+                        first_names(graph.names, word.users, most_names)});
     if (c.analysis.start >= graph.names.defined && number_of(graph.names, start_category) == no_category)
         told.insert(told.begin(), {1, &start_category, {}});  // missing and unused
     std::stable_sort(told.begin(), told.end(),
-                     [](const Undefined& a, const Undefined& b) { return a.line < b.line; });
+                     [](const Undefined_told& a, const Undefined_told& b) { return a.line < b.line; });
     // Near names are sought only for the words told of: each search is a walk through all categories.
     std::vector<const std::string*> words;
     for (std::size_t i = 0; i < told.size() && i < most_of_a_kind; ++i) words.push_back(told[i].word);
@@ -129,7 +129,7 @@ void undefined_findings(Checked& c) {
 std::vector<const std::string*> used_near(const Checked& c) {
     const Category_graph& graph = c.analysis.graph;
     std::vector<const std::string*> undefined;
-    for (const Undefined_word& use : c.undefined) undefined.push_back(graph.names.names[use.word]);
+    for (const Undefined_word& word : c.undefined) undefined.push_back(graph.names.names[word.word]);
     undefined.resize(
         std::min<std::size_t>(undefined.size(), 1000));  // each comparison is a walk through a name
     std::vector<std::pair<long, Index>> unreachable;     // line, category
