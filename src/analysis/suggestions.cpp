@@ -279,22 +279,11 @@ std::size_t fewest_edits_to(const Sought& w, std::u32string_view other) {
     return std::max(gap(w.characters.size(), other.size()), fewest_edits(w.counts, counts_of(other)));
 }
 
-// fewest_edits_to where that is at most `limit`, else some number past it. The
-// characters' counts alone rule out most names for less than the pairs' take.
-std::size_t fewest_edits_within(const Sought& w, std::u32string_view other, std::size_t limit) {
-    const std::size_t lengths = gap(w.characters.size(), other.size());
-    if (lengths > limit) return lengths;
-    std::array<std::uint8_t, character_classes> characters{};
-    for (const char32_t c : other) count_in(characters[c % character_classes]);
-    const std::size_t by_characters = change(w.counts.characters, characters);
-    return by_characters > limit ? by_characters : fewest_edits_to(w, other);
-}
-
 // How near `other` is to the word `w` or `w` to it: 0 for equal but for case,
 // else the edits, which are the same both ways; past `limit`, limit + 1.
 std::size_t nearness(Sought& w, const std::string& other, std::u32string_view characters, std::size_t limit) {
     if (equal_but_for_case(*w.name, other)) return 0;
-    if (fewest_edits_within(w, characters, limit) > limit) return limit + 1;
+    if (fewest_edits_to(w, characters) > limit) return limit + 1;
     return edits_within(w.pattern, characters, limit);
 }
 
@@ -327,7 +316,8 @@ const std::string* nearest_to(Sought& w, const Candidates& candidates) {
         if (characters == w.characters) continue;  // the word itself
         // None is nearer, none before it as near.
         if (equal_but_for_case(w.characters, characters)) return candidates.names[k];
-        const std::size_t fewest = fewest_edits_within(w, characters, w.allowed);
+        if (gap(w.characters.size(), characters.size()) > w.allowed) continue;
+        const std::size_t fewest = fewest_edits_to(w, characters);
         if (fewest > w.allowed) continue;
         bound = std::min(bound, most_edits(w.characters, characters));
         possible.push_back({k, fewest});
