@@ -199,11 +199,5 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         end_without_memory(2);  // the standard streams are switched halfway: none of them is safe
     }
-    try {
-        return check(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::cout.flush();
-        write_message(out_of_memory);
-        return 2;
-    }
+    return status_unless_out_of_memory([&] { return check(argc, argv); }, 2);
 }

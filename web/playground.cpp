@@ -135,8 +135,7 @@ public:
     // (its first `most_bytes`) and a cut file's warning on standard error.
     [[nodiscard]] val listing(std::size_t most_bytes) const {
         val result = val::object();
-        try {
-            if (!read_) throw std::bad_alloc();
+        unless_out_of_memory_in(result, "messages", [&] {
             std::ostringstream os;
             write_listing(os, file_.grammar);
             const std::string text = os.str();
@@ -146,9 +145,7 @@ public:
             result.set("lines", lines_in(text));
             result.set("shownLines", lines_in(shown));
             result.set("messages", bytes_of(reading_cut(grammar_file_name, file_.reading)));
-        } catch (const std::bad_alloc&) {
-            result.set("messages", bytes_of(std::string(out_of_memory) + '\n'));
-        }
+        });
         return result;
     }
 
@@ -156,8 +153,7 @@ public:
     // ends with, as numbers and as its summary line, and the picture in DOT.
     val check(std::size_t most) {
         val result = val::object();
-        try {
-            if (!read_) throw std::bad_alloc();
+        unless_out_of_memory_in(result, "message", [&] {
             if (!analysis_) analysis_ = analyse(file_.grammar);
             const std::vector<Finding> findings = findings_of(file_, *analysis_);
             val shown = val::array();
@@ -178,9 +174,7 @@ public:
             result.set("categories", size_of(analysis_->graph));
             result.set("dot", bytes_of(dot_picture(*analysis_)));
             result.set("labels", node_labels(*analysis_));
-        } catch (const std::bad_alloc&) {
-            result.set("message", bytes_of(std::string(out_of_memory) + '\n'));
-        }
+        });
         return result;
     }
 
@@ -218,8 +212,7 @@ public:
     // block for it, its chance and the likeliest derivation's nodes.
     val answers(const val& typed) {
         val result = val::object();
-        try {
-            if (!read_) throw std::bad_alloc();
+        unless_out_of_memory_in(result, "message", [&] {
             const Sentence_grammar& sg = parsing();
             val shown = val::array();
             const auto count = typed["length"].as<std::size_t>();
@@ -237,17 +230,14 @@ public:
                 shown.call<void>("push", one);
             }
             result.set("answers", shown);
-        } catch (const std::bad_alloc&) {
-            result.set("message", bytes_of(std::string(out_of_memory) + '\n'));
-        }
+        });
         return result;
     }
 
     // The chance of each number of words, and of never ending.
     val lengths() {
         val result = val::object();
-        try {
-            if (!read_) throw std::bad_alloc();
+        unless_out_of_memory_in(result, "message", [&] {
             const Length_distribution d = length_distribution(parsing());
             const std::vector<std::string> texts = length_texts(parsing(), d);
             val exactly = val::array();
@@ -258,13 +248,23 @@ public:
             }
             result.set("exactly", exactly);
             result.set("never", chance_of(d.never));
-        } catch (const std::bad_alloc&) {
-            result.set("message", bytes_of(std::string(out_of_memory) + '\n'));
-        }
+        });
         return result;
     }
 
 private:
+    // Fills `result` by `work`; when memory ran out, in the reading or in `work`, sets `key` to the
+    // memory message instead.
+    template <class Work>
+    void unless_out_of_memory_in(val& result, const char* key, Work&& work) const {
+        unless_out_of_memory(
+            [&] {
+                if (!read_) throw std::bad_alloc();
+                work();
+            },
+            [&](const std::string& said) { result.set(key, bytes_of(said)); });
+    }
+
     // Made once per text: the sentences, the answers and the lengths share it.
     const Sentence_grammar& parsing() {
         if (!parsing_) {

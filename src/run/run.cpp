@@ -61,6 +61,18 @@ void end_without_memory_on_terminate(int status) {
     std::set_terminate(exception_could_not_be_made);
 }
 
+std::string out_of_memory_line() { return std::string(out_of_memory) + '\n'; }
+
+int status_unless_out_of_memory(const std::function<int()>& work, int status) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        std::cout.flush();
+        write_message(out_of_memory);
+        return status;
+    }
+}
+
 Failure failure_of_current_exception(bool file_read_whole) {
     try {
         throw;

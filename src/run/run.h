@@ -4,6 +4,7 @@
 #define GRAMMAR_RUN_H
 
 #include <functional>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -35,6 +36,24 @@ bool write_sentence_line(const std::vector<const std::string*>& sentence);
 // From here on, when the runtime has no memory even for the exception that says
 // memory ran out, the process ends with the memory message and `status`.
 void end_without_memory_on_terminate(int status);
+
+// The memory message on a line of its own, as the page shows it.
+std::string out_of_memory_line();
+
+// Does `work`; when memory runs out in it, hands `say` the memory message on a
+// line of its own instead.
+template <class Work, class Say>
+void unless_out_of_memory(Work&& work, Say&& say) {
+    try {
+        work();
+    } catch (const std::bad_alloc&) {
+        say(out_of_memory_line());
+    }
+}
+
+// `work`'s status; when memory runs out in it, the output made so far is kept,
+// the memory message said and `status` returned.
+int status_unless_out_of_memory(const std::function<int()>& work, int status);
 
 // What a failed run says: the message, and the diagnosis that names the culprits,
 // if any.
