@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
-#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,8 +37,7 @@ bool write_sentences(const Grammar& g) {
 // Keeps every sentence already written, then says what went wrong and who is to blame.
 int report_failure(const Failure& failure) {
     output_written();
-    write_message(failure.message);
-    if (failure.explain != nullptr) write_culprits(std::cerr, failure.explain, gr);
+    write_failure(failure, gr);
     return 1;
 }
 

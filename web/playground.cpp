@@ -202,7 +202,7 @@ public:
                 return true;
             });
         } catch (const std::exception&) {
-            message = failure_text(failure_of_current_exception(read_whole(file_)));
+            message = failure_text(failure_of_current_exception(read_whole(file_)), file_.grammar);
         }
         result.set("messages", bytes_of(message));
         return result;
@@ -272,14 +272,6 @@ private:
             lines_ = alternative_lines(parsing_->graph, file_.line_categories);
         }
         return *parsing_;
-    }
-
-    // What the program writes on standard error when a sentence fails.
-    [[nodiscard]] std::string failure_text(const Failure& failure) const {
-        std::ostringstream said;
-        said << failure.message << '\n';
-        if (failure.explain != nullptr) write_culprits(said, failure.explain, file_.grammar);
-        return said.str();
     }
 
     File_grammar file_;

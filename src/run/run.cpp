@@ -25,6 +25,17 @@ int status_without_memory = 1;
 
 [[noreturn]] void exception_could_not_be_made() { end_without_memory(status_without_memory); }
 
+// Ends a sentence's open line first when standard output and standard error share a terminal.
+void close_shared_line() {
+    if (output_line_open && isatty(STDOUT_FILENO) && isatty(STDERR_FILENO)) std::cerr << '\n';
+    output_line_open = false;
+}
+
+void write_failure_on(std::ostream& os, const Failure& failure, const Grammar& g) {
+    os << failure.message << '\n';
+    if (failure.explain != nullptr) write_culprits(os, failure.explain, g);
+}
+
 }  // namespace
 
 bool make_sentences(const std::function<bool()>& make_next) {
@@ -34,8 +45,7 @@ bool make_sentences(const std::function<bool()>& make_next) {
 }
 
 void write_message(std::string_view message) {
-    if (output_line_open && isatty(STDOUT_FILENO) && isatty(STDERR_FILENO)) std::cerr << '\n';
-    output_line_open = false;
+    close_shared_line();
     std::cerr << message << '\n';
 }
 
@@ -99,4 +109,15 @@ void write_culprits(std::ostream& os, Explanation explain, const Grammar& g) {
         if (cut) os << '\n';
     }
     if (!whole) os << out_of_memory << '\n';
+}
+
+void write_failure(const Failure& failure, const Grammar& g) {
+    close_shared_line();
+    write_failure_on(std::cerr, failure, g);
+}
+
+std::string failure_text(const Failure& failure, const Grammar& g) {
+    std::ostringstream said;
+    write_failure_on(said, failure, g);
+    return said.str();
 }

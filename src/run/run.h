@@ -71,4 +71,10 @@ Failure failure_of_current_exception(bool file_read_whole);
 // are written, so that what was said stays whole.
 void write_culprits(std::ostream& os, Explanation explain, const Grammar& g);
 
+// What a failed run on g says on standard error: the failure's message on a line
+// of its own, then its culprits.
+void write_failure(const Failure& failure, const Grammar& g);
+// The same as text, for the page.
+std::string failure_text(const Failure& failure, const Grammar& g);
+
 #endif
