@@ -82,7 +82,7 @@ TEST_P(Closed_forms, GiveTheProbabilityOfEndingAndTheMeanLength) {
     const Analysis analysis = analyse(g);
     const Index c = number_of(names_of(g), GetParam().category);
     ASSERT_NE(c, no_category);
-    const Odds& odds = analysis.odds;
+    const Branching& odds = analysis.odds;
     EXPECT_NEAR(odds.ends[c], GetParam().ends, 1e-9);
     EXPECT_EQ(odds.ends_surely[c], GetParam().surely);
     expect_bounds(odds.ends_low[c], odds.ends_high[c], GetParam().ends);
@@ -419,7 +419,7 @@ TEST(Figure_texts, LooseBoundsOnAChanceSayWhichWayTheyAreOff) {
 // iteration, and its bounds still hold the mean within a fifth of a word.
 TEST(Figure_texts, ALongRingBoundsItsMeanClosely) {
     const Analysis analysis = analyse(grammar_of_text(ring_of(3000, 3000)));
-    const Odds& odds = analysis.odds;
+    const Branching& odds = analysis.odds;
     EXPECT_LE(odds.mean_low[analysis.start], 9000001.0);
     EXPECT_GE(odds.mean_high[analysis.start], 9000001.0);
     EXPECT_LT(odds.mean_high[analysis.start] - odds.mean_low[analysis.start], 0.2);
@@ -467,7 +467,7 @@ TEST(Exact_fractions, LieWithinTheBoundsOfTheDoubles) {
         }
         const Grammar g = grammar_of_text(text);
         const Analysis analysis = analyse(g);
-        const Odds& odds = analysis.odds;
+        const Branching& odds = analysis.odds;
         const Index s = analysis.start;
         if (const auto chance = exact_chance(analysis, s)) {
             ++chances;
@@ -589,7 +589,7 @@ TEST(Variety, AHugeCountKeepsItsPowerOfTen) {
 TEST(Analysis, ANearCriticalCycleIsBoundedToItsLastDigit) {
     const Grammar g = grammar_of_text(families::near_critical(5'000));
     const Analysis analysis = analyse(g);
-    const Odds& odds = analysis.odds;
+    const Branching& odds = analysis.odds;
     EXPECT_TRUE(odds.converged);
     EXPECT_LT(odds.ends_high[analysis.start], 1);
     EXPECT_LE(odds.ends_high[analysis.start] - odds.ends_low[analysis.start], 1e-12);
@@ -601,7 +601,7 @@ TEST(Analysis, ANearCriticalCycleIsBoundedToItsLastDigit) {
 TEST(Analysis, GrowthNotShownLeavesOpenWhetherASentenceEnds) {
     const Grammar g = grammar_of_text(unshown_growth_text());  // the names point into it
     const Analysis analysis = analyse(g);
-    const Odds& odds = analysis.odds;
+    const Branching& odds = analysis.odds;
     for (const char* name : {"<sentence>", "<n0>", "<n13>"}) {
         const Index c = number_of(analysis.graph.names, name);
         EXPECT_TRUE(odds.surely_undecided[c]) << name;

@@ -20,7 +20,7 @@ struct Analysis {
     Components components;
     std::vector<std::size_t> least;  // fewest words
     std::vector<Index> least_by;     // per category the alternative its fewest words take (see Least_costs)
-    Odds odds;
+    Branching odds;
     std::vector<Index> first_alike;  // see alike.h
     Variety variety;                 // of the start's sentences
 };

@@ -10,7 +10,7 @@
 // With every alternative drawn uniformly, each category is a branching process.
 // Besides the doubles, bounds that hold whatever the rounding on the way, for
 // figures that must be right in their last digit.
-struct Odds {
+struct Branching {
     std::vector<double> ends;            // per category: the probability that its expansion ends
     std::vector<bool> ends_surely;       // that probability is exactly 1
     std::vector<bool> surely_undecided;  // whether it is 1 was not decided: then ends_surely is false,

@@ -20,7 +20,7 @@ struct Outside {
     bool mean_finite = true;
 };
 
-Outside outside_of(const Category_graph& graph, const Component& component, const Odds& odds) {
+Outside outside_of(const Category_graph& graph, const Component& component, const Branching& odds) {
     Outside from_outside;
     for (const Index* c = component.begin; c != component.end; ++c)
         for (Index u = begin_of_uses(graph, *c); u != end_of_uses(graph, *c); ++u) {
@@ -65,7 +65,7 @@ struct Share {
 // share, times what its uses outside end with, times its uses inside. None when it
 // uses a category that cannot end. Returns the share of it that surely does not end.
 Share add_term(Polynomial_system& s, const Category_graph& graph, const Component& component,
-               const Odds& odds, const std::vector<Index>& unknown, Index a, Share share) {
+               const Branching& odds, const std::vector<Index>& unknown, Index a, Share share) {
     Share ends_outside{1, 1};
     const std::size_t factors = s.factors.size();
     for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
@@ -93,7 +93,7 @@ Share add_term(Polynomial_system& s, const Category_graph& graph, const Componen
 // The probabilities of ending as a polynomial system over the component's
 // categories that can end, numbered among themselves (`unknown`; outside for those
 // that cannot, which end with 0).
-Polynomial_system ends_system(const Category_graph& graph, const Component& component, const Odds& odds,
+Polynomial_system ends_system(const Category_graph& graph, const Component& component, const Branching& odds,
                               const std::vector<Index>& unknown) {
     Polynomial_system s;
     s.first_term.push_back(0);
@@ -122,7 +122,7 @@ Polynomial_system ends_system(const Category_graph& graph, const Component& comp
 
 // Newton's method, from below, on the categories that can end; the others end with 0.
 bool settle_ends(const Category_graph& graph, const Component& component, const std::vector<bool>& can_end,
-                 Odds& odds) {
+                 Branching& odds) {
     std::vector<Index> unknown(size_of(component), outside);
     Index count = 0;
     for (std::size_t i = 0; i < size_of(component); ++i)
@@ -141,7 +141,7 @@ bool settle_ends(const Category_graph& graph, const Component& component, const 
 // A category outside every cycle, whose uses all end surely, takes its mean
 // straight from theirs; that is most categories of a large grammar.
 bool settled_alone(const Category_graph& graph, const Component& component, const std::vector<bool>& can_end,
-                   bool means, Odds& odds) {
+                   bool means, Branching& odds) {
     const Index c = *component.begin;
     if (size_of(component) != 1 || !can_end[c] || names_itself(graph, c)) return false;
     for (Index u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
@@ -156,7 +156,7 @@ bool settled_alone(const Category_graph& graph, const Component& component, cons
 // ends decide: a point below 1 that the system does not lift proves that the
 // component does not end surely. Else whether it does stays open, and the figure is
 // only a lower bound.
-bool shown_below_one(const Component& component, Odds& odds) {
+bool shown_below_one(const Component& component, Branching& odds) {
     const bool below_one =
         std::all_of(component.begin, component.end, [&](std::size_t c) { return odds.ends_high[c] < 1; });
     if (below_one) return true;
@@ -170,7 +170,7 @@ bool shown_below_one(const Component& component, Odds& odds) {
 
 // The means too where `means`; the chances of ending never need them.
 void settle_component(const Category_graph& graph, const Component& component, std::size_t number,
-                      const std::vector<bool>& can_end, bool means, Odds& odds) {
+                      const std::vector<bool>& can_end, bool means, Branching& odds) {
     if (alternatives_of(graph, *component.begin) == 0) return;  // an undefined word never ends
     if (settled_alone(graph, component, can_end, means, odds)) return;
     Growth_found growth = growth_of(mean_rows(graph, component));
@@ -199,8 +199,8 @@ void settle_component(const Category_graph& graph, const Component& component, s
 
 namespace {
 
-Odds unsettled(std::size_t categories, std::size_t components) {
-    Odds odds;
+Branching unsettled(std::size_t categories, std::size_t components) {
+    Branching odds;
     odds.ends.assign(categories, 0.0);
     odds.ends_surely.assign(categories, false);
     odds.surely_undecided.assign(categories, false);
@@ -218,11 +218,11 @@ Odds unsettled(std::size_t categories, std::size_t components) {
 // outside a component is known when it is settled; stops after the first of
 // which `enough` says that it settles the question asked.
 template <typename Enough>
-Odds settled_in_order(const Category_graph& graph, const Components& components,
-                      const std::vector<bool>& can_end, const std::vector<bool>* only, bool means,
-                      Enough enough) {
+Branching settled_in_order(const Category_graph& graph, const Components& components,
+                           const std::vector<bool>& can_end, const std::vector<bool>* only, bool means,
+                           Enough enough) {
     const std::size_t count = components.first_member.size() - 1;
-    Odds odds = unsettled(size_of(graph), count);
+    Branching odds = unsettled(size_of(graph), count);
     std::vector<Index> local(size_of(graph), outside);
     for (std::size_t k = 0; k < count; ++k) {
         const Component component{components.members.data() + components.first_member[k],
@@ -238,10 +238,10 @@ Odds settled_in_order(const Category_graph& graph, const Components& components,
 
 }  // namespace
 
-Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end,
-          const std::vector<bool>* only) {
+Branching odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end,
+               const std::vector<bool>* only) {
     return settled_in_order(graph, components, can_end, only, true,
-                            [](const Component&, const Odds&) { return false; });
+                            [](const Component&, const Branching&) { return false; });
 }
 
 // A category ends surely only where all it reaches does: the first component
@@ -251,7 +251,7 @@ bool ends_surely(const Category_graph& graph, Index start, const std::vector<boo
     const std::vector<bool> reached = reachable_from(graph, start);
     bool surely = true;
     settled_in_order(graph, strong_components(graph), can_end, &reached, false,
-                     [&](const Component& component, const Odds& odds) {
+                     [&](const Component& component, const Branching& odds) {
                          surely = odds.ends_surely[*component.begin];
                          return !surely;
                      });

@@ -12,8 +12,8 @@
 // can_end: per category, whether some draws end it (see can_end). With `only`,
 // just the components of the categories it marks are settled; it must mark
 // whatever they reach.
-Odds odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end,
-          const std::vector<bool>* only = nullptr);
+Branching odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end,
+               const std::vector<bool>* only = nullptr);
 // Whether the expansion of `start` ends surely, settling no more than that takes;
 // `can_end` as for odds.
 bool ends_surely(const Category_graph& graph, Index start, const std::vector<bool>& can_end);

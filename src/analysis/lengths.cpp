@@ -123,7 +123,7 @@ Length_distribution length_distribution(const Sentence_grammar& sg) {
     d.never = exactly(1);
     if (sg.start >= sg.graph.names.defined) return d;
     const std::vector<bool> reached = reachable_from(sg.graph, sg.start);
-    const Odds ending = odds(sg.graph, strong_components(sg.graph), sg.can_end, &reached);
+    const Branching ending = odds(sg.graph, strong_components(sg.graph), sg.can_end, &reached);
     const double ends_low = ending.ends_low[sg.start];
     d.never = ending.ends_surely[sg.start]
                   ? Bounded{}

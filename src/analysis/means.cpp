@@ -18,7 +18,7 @@ struct Words_outside {
     std::vector<double> low, high;
 };
 
-Words_outside words_outside(const Category_graph& graph, const Component& component, const Odds& odds) {
+Words_outside words_outside(const Category_graph& graph, const Component& component, const Branching& odds) {
     Words_outside words{std::vector<double>(size_of(component), 0.0),
                         std::vector<double>(size_of(component), 0.0)};
     for (std::size_t i = 0; i < size_of(component); ++i) {
@@ -42,7 +42,7 @@ Words_outside words_outside(const Category_graph& graph, const Component& compon
     return words;
 }
 
-void set_mean(Odds& odds, Index c, double low, double high) {
+void set_mean(Branching& odds, Index c, double low, double high) {
     odds.mean_finite[c] = true;
     odds.mean_low[c] = low;
     odds.mean_high[c] = high;
@@ -67,14 +67,14 @@ Mean_rows mean_rows(const Category_graph& graph, const Component& component) {
 }
 
 void settle_means(const Category_graph& graph, const Component& component, const Mean_rows& rows,
-                  const std::vector<double>& witness, Odds& odds) {
+                  const std::vector<double>& witness, Branching& odds) {
     const Words_outside words = words_outside(graph, component, odds);
     const Mean_bounds means = mean_bounds(rows, words.low, words.high, witness);
     for (std::size_t i = 0; i < size_of(component); ++i)
         set_mean(odds, component.begin[i], means.low[i], means.high[i]);
 }
 
-void settle_mean_alone(const Category_graph& graph, const Component& component, Odds& odds) {
+void settle_mean_alone(const Category_graph& graph, const Component& component, Branching& odds) {
     const Index c = *component.begin;
     for (Index u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
         if (!odds.mean_finite[graph.uses[u]]) return;

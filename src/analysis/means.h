@@ -30,9 +30,9 @@ Mean_rows mean_rows(const Category_graph& graph, const Component& component);
 // The means of a component that ends surely and shrinks, from its rows and the
 // witness that it shrinks, given the means of all it uses outside.
 void settle_means(const Category_graph& graph, const Component& component, const Mean_rows& rows,
-                  const std::vector<double>& witness, Odds& odds);
+                  const std::vector<double>& witness, Branching& odds);
 // The mean of a component's one category outside every cycle, that ends surely,
 // straight from those of its uses: when all of them are finite.
-void settle_mean_alone(const Category_graph& graph, const Component& component, Odds& odds);
+void settle_mean_alone(const Category_graph& graph, const Component& component, Branching& odds);
 
 #endif

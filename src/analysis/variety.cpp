@@ -259,7 +259,7 @@ Scaled scaled_coincidence(const Known& k, Index start) {
 }  // namespace
 
 Variety variety_of(const std::vector<Index>& first_alike, const Category_graph& graph,
-                   const Components& components, const Odds& odds, Index start) {
+                   const Components& components, const Branching& odds, Index start) {
     if (start >= graph.names.defined || !odds.ends_surely[start]) return {};
     const std::size_t n = size_of(graph);
     Known k{graph,

@@ -60,6 +60,6 @@ Leading_digits leading_digits(double probability, bool up);
 
 // first_alike: see alike.h.
 Variety variety_of(const std::vector<Index>& first_alike, const Category_graph& graph,
-                   const Components& components, const Odds& odds, Index start);
+                   const Components& components, const Branching& odds, Index start);
 
 #endif

@@ -160,7 +160,7 @@ namespace {
 std::string odds_line(const Analysis& analysis) {
     const Index start = analysis.start;
     if (start >= analysis.graph.names.defined) return all_can_end_line();
-    const Odds& o = analysis.odds;
+    const Branching& o = analysis.odds;
     if (o.surely_undecided[start]) return surely_undecided_line(chance_at_least_text(o, start));
     if (!o.ends_surely[start]) return ends_only_with_line(chance_text(analysis, start), o.converged);
     if (o.mean_words[start] == std::numeric_limits<double>::infinity()) return infinite_mean_line();

@@ -132,7 +132,7 @@ std::uint64_t ceiled(double x, int decimals) {
 }  // namespace
 
 std::string mean_text(const Analysis& analysis, Index c) {
-    const Odds& odds = analysis.odds;
+    const Branching& odds = analysis.odds;
     if (!odds.mean_finite[c]) return "unendlich";
     const double low = odds.mean_low[c];
     const double high = odds.mean_high[c];
@@ -144,7 +144,7 @@ std::string mean_text(const Analysis& analysis, Index c) {
 }
 
 std::string chance_text(const Analysis& analysis, Index c) {
-    const Odds& odds = analysis.odds;
+    const Branching& odds = analysis.odds;
     if (odds.ends_surely[c]) return "100 %";
     if (analysis.least[c] == never_ends) return "0 %";
     const double low = odds.ends_low[c];
@@ -158,7 +158,7 @@ std::string chance_text(const Analysis& analysis, Index c) {
     return "mindestens " + chance_at_least_text(odds, c);
 }
 
-std::string chance_at_least_text(const Odds& odds, Index c) {
+std::string chance_at_least_text(const Branching& odds, Index c) {
     const double low = odds.ends_low[c];
     const std::uint64_t tenths = floored(low, 3);
     if (tenths != 0 || low == 0) return with_decimals(tenths, 1) + " %";

@@ -29,7 +29,7 @@ std::string mean_text(const Analysis& analysis, Index c);
 std::string chance_text(const Analysis& analysis, Index c);
 // A lower bound on that chance, one decimal rounded down: "97,3 %"; below 0,1 %
 // two significant digits rounded down: "0,042 %".
-std::string chance_at_least_text(const Odds& odds, Index c);
+std::string chance_at_least_text(const Branching& odds, Index c);
 // A least count: "4194304"; where counting saturated, "mehr als 10^K" from `low`,
 // a lower bound on it.
 std::string least_text(std::size_t least, double low);

@@ -198,7 +198,7 @@ void odds_findings(Checked& c) {
     const std::size_t s = analysis.start;
     if (!start_ends(c)) return;
     const long line = c.line_of[analysis.graph.first_alternative[s]];
-    const Odds& odds = analysis.odds;
+    const Branching& odds = analysis.odds;
     if (odds.surely_undecided[s]) {
         c.findings.push_back({line, Level::warnung, surely_undecided_finding(chance_at_least_text(odds, s))});
     } else if (!odds.ends_surely[s]) {
