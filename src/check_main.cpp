@@ -78,7 +78,7 @@ int take_option(Options& options, int& i, int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h" || arg == "--version") {
         std::cout << (arg == "--version" ? std::string(check_version)
-                                         : std::string(check_usage) + check_help);
+                                         : std::string(check_usage) + check_help());
         return output_written() ? 0 : 2;
     }
     if (arg == "--dot" || arg == "--laengen") {

@@ -9,6 +9,10 @@
 #include <istream>
 #include <string_view>
 
+// The file a run reads from the current folder, and the one the checker reads
+// when it is given none.
+constexpr const char* grammar_file_name = "grammatik.txt";
+
 constexpr std::size_t longest_line = 255;  // what the line buffer holds before its NUL
 
 // UTF-8's byte-order mark, which the reader takes for part of the first word.

@@ -239,27 +239,31 @@ std::string recursive_line(const Name_list& recursive) {
 
 const char* const check_usage =
     "Aufruf: grammar-check [--dot | --laengen | --satz TEXT... | --saetze DATEI] [DATEI]\n";
-const char* const check_help =
-    "Prueft eine Grammatik fuer das Programm grammar, bevor sie benutzt wird: fehlende,\n"
-    "unbenutzte und nie endende Kategorien, die Wahrscheinlichkeit, dass ein Satz endet,\n"
-    "und seine mittlere Laenge. DATEI ist ohne Angabe grammatik.txt; - liest die\n"
-    "Standardeingabe.\n"
-    "\n"
-    "  --dot      schreibt statt der Befunde den Graphen der Kategorien im DOT-Format\n"
-    "             von Graphviz\n"
-    "  --satz TEXT  sagt statt der Befunde, ob die Grammatik den Satz TEXT schreiben\n"
-    "             kann, mit welcher Chance und durch welche Ableitung, oder wo er\n"
-    "             abbricht; mehrmals moeglich\n"
-    "  --saetze DATEI  ebenso fuer jede Zeile der DATEI (- liest die Standardeingabe)\n"
-    "  --laengen  schreibt statt der Befunde die Chance jeder Satzlaenge in Woertern\n"
-    "             und die, dass ein Satz nie endet\n"
-    "  -h, --help zeigt diese Hilfe\n"
-    "  --version  zeigt die Version\n"
-    "\n"
-    "Status: 0 ohne Fehler, 1 mit Fehlern (auch mit --dot), mit --satz und --saetze 1,\n"
-    "wenn ein Satz nicht entstehen kann; 2, wenn die Datei nicht\n"
-    "geoeffnet oder gelesen werden kann, der Aufruf falsch ist, die Ausgabe nicht\n"
-    "geschrieben werden kann oder der Speicher nicht reicht.\n";
+std::string check_help() {
+    return std::string(
+               "Prueft eine Grammatik fuer das Programm grammar, bevor sie benutzt wird: fehlende,\n"
+               "unbenutzte und nie endende Kategorien, die Wahrscheinlichkeit, dass ein Satz endet,\n"
+               "und seine mittlere Laenge. DATEI ist ohne Angabe ") +
+           grammar_file_name +
+           "; - liest die\n"
+           "Standardeingabe.\n"
+           "\n"
+           "  --dot      schreibt statt der Befunde den Graphen der Kategorien im DOT-Format\n"
+           "             von Graphviz\n"
+           "  --satz TEXT  sagt statt der Befunde, ob die Grammatik den Satz TEXT schreiben\n"
+           "             kann, mit welcher Chance und durch welche Ableitung, oder wo er\n"
+           "             abbricht; mehrmals moeglich\n"
+           "  --saetze DATEI  ebenso fuer jede Zeile der DATEI (- liest die Standardeingabe)\n"
+           "  --laengen  schreibt statt der Befunde die Chance jeder Satzlaenge in Woertern\n"
+           "             und die, dass ein Satz nie endet\n"
+           "  -h, --help zeigt diese Hilfe\n"
+           "  --version  zeigt die Version\n"
+           "\n"
+           "Status: 0 ohne Fehler, 1 mit Fehlern (auch mit --dot), mit --satz und --saetze 1,\n"
+           "wenn ein Satz nicht entstehen kann; 2, wenn die Datei nicht\n"
+           "geoeffnet oder gelesen werden kann, der Aufruf falsch ist, die Ausgabe nicht\n"
+           "geschrieben werden kann oder der Speicher nicht reicht.\n";
+}
 const char* const check_version = "grammar-check 1.0\n";
 
 std::string unknown_option(std::string_view option) {
@@ -271,8 +275,8 @@ std::string second_file(std::string_view file) {
 }
 
 std::string empty_file_name() {
-    return std::string("grammar-check: der Dateiname ist leer; ohne Angabe wird grammatik.txt geprueft\n") +
-           check_usage;
+    return std::string("grammar-check: der Dateiname ist leer; ohne Angabe wird ") + grammar_file_name +
+           " geprueft\n" + check_usage;
 }
 
 std::string missing_argument(std::string_view option) {
@@ -466,7 +470,8 @@ std::string mean_exceeds_finding(Bound bound, const std::string& mean, std::size
 }
 
 std::string mean_near_bound_finding(Bound bound, const std::string& mean, std::size_t allowed) {
-    return mean_exceeds_finding(bound, mean, allowed) + "; ein Lauf von 24 Saetzen kann daran abbrechen";
+    return mean_exceeds_finding(bound, mean, allowed) + "; ein Lauf von " +
+           std::to_string(sentences_per_run) + " Saetzen kann daran abbrechen";
 }
 
 std::string duplicate_finding(long first_line, const std::string& category, std::size_t more) {

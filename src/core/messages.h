@@ -61,7 +61,7 @@ std::string recursive_line(const Name_list& recursive);
 
 // grammar-check
 extern const char* const check_usage;
-extern const char* const check_help;
+std::string check_help();
 extern const char* const check_version;
 std::string unknown_option(std::string_view option);
 std::string second_file(std::string_view file);

@@ -13,10 +13,6 @@
 #include "grammar_types.h"
 #include "report/diagnosis.h"
 
-// The file a run reads from the current folder, and the one the checker reads
-// when it is given none.
-constexpr const char* grammar_file_name = "grammatik.txt";
-
 // Makes a run's sentences with `make_next`, one after the other, so that each is
 // handed on before the next is drawn; stops at the first that `make_next` says
 // could not be (false), and says whether all were made.

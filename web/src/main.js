@@ -16,6 +16,9 @@ import { state } from "./state.js";
 import { keepText, savedExamples, savedText } from "./storage.js";
 import { jobFinished, newRunner, runJob, stopWorker } from "./workers.js";
 
+// The name grammar reads its text from, so that a saved text runs as it is.
+const grammarFileName = "grammatik.txt";
+
 // What the views show of any grammar, however large.
 const limits = { listingBytes: 256 * 1024, findings: 500, words: 200 };
 
@@ -158,7 +161,7 @@ onFileOpened("open", "file", (name, text) => {
   setText(editor, text);
   editor.focus();
 });
-$("save").addEventListener("click", () => saveText("grammatik.txt", textIn(editor)));
+$("save").addEventListener("click", () => saveText(grammarFileName, textIn(editor)));
 
 $("reset").addEventListener("click", () => {
   state.textName = "Der Text";
