@@ -205,15 +205,17 @@ TEST(Names, FindEveryNameWhateverItsBeginning) {
 
 // The graph numbers all uses in one pass over them sorted by their first eight
 // bytes; each must come out as the search of its name alone gives it, among
-// names that share those bytes, undefined ones and uses repeated.
+// names that share those bytes, undefined ones, uses repeated, and a use one
+// byte longer than a name of eight.
 TEST(Names, NumberEveryUseAsItsOwnSearchDoes) {
     const std::vector<std::string> words{
-        "<category_b>",      "<category_a>", "<categor>",    "<category>", "<categoryz>", "<category_c>",
-        "<categor\xc3\xa9>", "<a>",          "<category_a>", "<b>",        "<a>",         "<categor>"};
+        "<category_b>", "<category_a>",      "<categor>", "<category>",   "<categoryz>",
+        "<category_c>", "<categor\xc3\xa9>", "<a>",       "<category_a>", "<b>",
+        "<a>",          "<categor>",         "<catego>",  "<catego>>"};
     std::string text = "<sentence>";
     for (const std::string& w : words) text += " " + w;
     text += "\n<category_a> <category_b> x <category_a>\n<category_b>\n<category> <b> <categoryz>\n";
-    text += "<categoryz> <categor\xc3\xa9>\n<a> <category_c>\n";
+    text += "<categoryz> <categor\xc3\xa9>\n<a> <category_c>\n<catego> y\n";
     const Grammar g = grammar_of_text(text);
     const Category_graph graph = category_graph(g);
     std::vector<Index> searched;

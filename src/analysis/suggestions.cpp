@@ -310,7 +310,7 @@ const std::string* nearest_to(Sought& w, const Candidates& candidates) {
     std::vector<Possible> possible;
     std::size_t bound = w.allowed;
     // The characters side by side, not the names themselves, scattered in memory:
-    // on 7 words among 100,000 names the search took 0.2 s reading those, now 0.05 s.
+    // on 7 words among 100,000 names the search took 0.35 s reading those, now 0.11 s.
     for (std::size_t k = 0; k < candidates.names.size(); ++k) {
         const std::u32string_view characters = characters_at(candidates, k);
         if (characters == w.characters) continue;  // the word itself

@@ -50,26 +50,37 @@ Index defined_number(const Names& names, std::string_view name) {
 }
 
 // Per word, defined_number. The words sorted by their keys meet the names' keys
-// in one pass: 523,000 uses among 100,000 names took 0.39 s searched one by
-// one, most of it waiting for memory, and take 0.09 s so.
+// in one pass, and where one name of at most eight bytes has a word's key, the
+// key and the length tell all: no name or word is read again. 523,000 uses among
+// 100,000 names took 0.28 s searched one by one, 0.20 s merged and 0.13 s so.
 std::vector<Index> defined_numbers(const Names& names, const std::vector<const std::string*>& words) {
+    constexpr std::size_t whole = 8;  // the bytes a key holds
     struct Keyed {
         std::uint64_t key;
         Index word;
+        Index size;  // at most whole + 1: past `whole` the length tells nothing
     };
     std::vector<Keyed> keyed(words.size());
-    for (Index k = 0; k < keyed.size(); ++k) keyed[k] = {key_of(*words[k]), k};
+    for (Index k = 0; k < keyed.size(); ++k)
+        keyed[k] = {key_of(*words[k]), k, static_cast<Index>(std::min(words[k]->size(), whole + 1))};
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
     std::vector<Index> numbers(words.size(), no_category);
     const std::vector<std::uint64_t>& keys = names.keys;
     std::size_t first = 0;  // the names whose key is the word's are [first, last)
     std::size_t last = 0;
+    std::size_t alone = 0;  // the length of the one name there when it is at most `whole`, else 0
     for (std::size_t k = 0; k < keyed.size(); ++k) {
-        if (k == 0 || keyed[k].key != keyed[k - 1].key) {
-            for (first = last; first < keys.size() && keys[first] < keyed[k].key;) ++first;
-            for (last = first; last < keys.size() && keys[last] == keyed[k].key;) ++last;
+        const Keyed& use = keyed[k];
+        if (k == 0 || use.key != keyed[k - 1].key) {
+            for (first = last; first < keys.size() && keys[first] < use.key;) ++first;
+            for (last = first; last < keys.size() && keys[last] == use.key;) ++last;
+            alone = last - first == 1 && names.names[first]->size() <= whole ? names.names[first]->size() : 0;
         }
-        if (first != last) numbers[keyed[k].word] = number_among(names, first, last, *words[keyed[k].word]);
+        if (alone != 0) {
+            if (use.size == alone) numbers[use.word] = checked_index(first);
+        } else if (first != last) {
+            numbers[use.word] = number_among(names, first, last, *words[use.word]);
+        }
     }
     return numbers;
 }
