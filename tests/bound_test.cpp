@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "analysis/derivation.h"
+#include "analysis/graph.h"
 #include "bounds.h"
 #include "case_name.h"
 #include "core/generator.h"
@@ -121,6 +124,74 @@ INSTANTIATE_TEST_SUITE_P(
                    [](std::size_t extra) { return characters(small.characters + extra); }, 2,
                    Bound::characters}),
     case_name);
+
+// What one generation came to from one seed: its words or its error, and the
+// draw after it, which shows that both drew as often.
+struct Outcome {
+    std::vector<std::string> words;
+    std::string error;
+    int next_draw = 0;
+};
+
+template <class Generate>
+Outcome outcome_of(unsigned seed, Generate generate_words) {
+    Outcome out;
+    std::srand(seed);
+    try {
+        for (const std::string* w : generate_words()) out.words.push_back(*w);
+    } catch (const Sentence_too_long& e) {
+        out.error = "too long: " + std::to_string(static_cast<int>(e.bound()));
+    } catch (const std::exception& e) {
+        out.error = e.what();
+    }
+    out.next_draw = std::rand();
+    return out;
+}
+
+// The sentence the page shows with its derivation is the one the program
+// makes, and fails where the program fails, with the same error.
+void expect_derived_agrees(const Grammar& g, const Bounds& bounds, unsigned seed) {
+    const Category_graph graph = category_graph(g);
+    const Plan plan = plan_for(g, graph.names, "<sentence>");
+    const Outcome made = outcome_of(seed, [&] {
+        std::vector<const std::string*> sentence;
+        generate(plan, sentence, bounds);
+        return sentence;
+    });
+    const Outcome derived = outcome_of(seed, [&] {
+        Derived_sentence d = generate_derived(plan, graph, bounds);
+        dismantle(d.derivation);
+        return d.words;
+    });
+    EXPECT_EQ(derived.error, made.error) << "seed " << seed;
+    if (made.error.empty()) {
+        EXPECT_EQ(derived.words, made.words) << "seed " << seed;
+    }
+    EXPECT_EQ(derived.next_draw, made.next_draw) << "seed " << seed;
+}
+
+TEST_P(Bounded, TheDerivedSentenceAgreesAtTheLimitAndOneBeyond) {
+    for (const std::size_t extra : {0U, 1U})
+        expect_derived_agrees(GetParam().grammar_past_the_limit_by(extra), small, 1);
+}
+
+// Where choices are drawn, each bound tight enough to end some sentences and
+// not others, and no bound at all.
+TEST(Bounds, TheDerivedSentenceAgreesOnEverySeed) {
+    const Grammar g = {{"<sentence>", {{"<np>", "<vp>"}}},
+                       {"<np>", {{"the", "<n>"}, {"<np>", "and", "<np>"}}},
+                       {"<n>", {{"cat"}, {"dog"}, {"<e>", "hippopotamus"}}},
+                       {"<e>", {{}, {}, {"<e>"}, {"<e>", "<e>"}}},
+                       {"<vp>", {{"sleeps"}, {"<vp>", "<vp>"}, {"<undefined>"}}}};
+    Bounds words;
+    Bounds characters;
+    Bounds expansions;
+    words.words = 5;
+    characters.characters = 20;
+    expansions.expansions = 9;
+    for (const Bounds& bounds : {words, characters, expansions, Bounds{}})
+        for (unsigned seed = 1; seed <= 200; ++seed) expect_derived_agrees(g, bounds, seed);
+}
 
 // No bound counts what waits on the stack: with its recursion on the left or on
 // the right, a sentence within the bounds on words and expansions is made.

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "grammar.h"  // bracketed
-#include "grammar_errors.h"
 
 std::vector<std::string> words_of(const Grammar& g, const Category_graph& graph, const Derivation& d) {
     std::vector<std::string> out;
@@ -39,28 +38,6 @@ std::vector<std::string> words_of(const Grammar& g, const Category_graph& graph,
     return out;
 }
 
-namespace {
-
-// Draws category `item`'s alternative for `node`; where its items begin.
-struct Drawing {
-    const Plan& plan;
-    const Category_graph& graph;
-    const Bounds& bounds;
-    std::size_t expansions = 0;
-};
-
-Index draw(Drawing& d, Derivation& node, const Item& item) {
-    if (item.category == Item::undefined_category) throw Undefined_category(*item.word);
-    if (++d.expansions > d.bounds.expansions) throw Sentence_too_long(Bound::expansions);
-    const Choice choice = d.plan.choices[item.category];
-    const int r = nrand(choice.count);
-    node.category = item.category;
-    node.alternative = d.graph.first_alternative[item.category] + static_cast<Index>(r);
-    return d.plan.alternatives[choice.first + static_cast<Index>(r)].first;
-}
-
-}  // namespace
-
 void dismantle(Derivation& d) {
     try {
         std::vector<std::vector<Derivation>> levels;
@@ -76,30 +53,56 @@ void dismantle(Derivation& d) {
     }
 }
 
-// Depth-first and left to right like generate, with a stack of its own.
+namespace {
+
+// The tree grows as generate draws: drawing is depth-first and left to right, so
+// each draw after the first is the next child of the deepest node still short
+// of children. A node leaves `open` as its last child comes, so a chain of
+// categories keeps none there.
+struct Growing {
+    const Plan& plan;
+    const Category_graph& graph;
+    Derivation& root;
+    bool rooted = false;
+    std::vector<std::pair<Derivation*, Index>> open;  // nodes short of children, and how many
+};
+
+// How many categories, defined or not, an alternative of the plan names.
+Index categories_in(const Plan& plan, const Alternative& a) {
+    Index count = 0;
+    for (Index i = a.first; i < a.first + a.size; ++i)
+        if (plan.items[i].category != Item::plain_word) ++count;
+    return count;
+}
+
+Derivation& next_node(Growing& g) {
+    if (!g.rooted) {
+        g.rooted = true;
+        return g.root;
+    }
+    auto& [parent, missing] = g.open.back();
+    Derivation& child = parent->children.emplace_back();
+    if (--missing == 0) g.open.pop_back();
+    return child;
+}
+
+void grow(void* state, Index category, Index alternative) {
+    Growing& g = *static_cast<Growing*>(state);
+    Derivation& node = next_node(g);
+    node.category = category;
+    node.alternative = g.graph.first_alternative[category] + alternative;
+    const Choice choice = g.plan.choices[category];
+    const Index children = categories_in(g.plan, g.plan.alternatives[choice.first + alternative]);
+    if (children > 0) g.open.emplace_back(&node, children);
+}
+
+}  // namespace
+
 Derived_sentence generate_derived(const Plan& plan, const Category_graph& graph, const Bounds& bounds) {
     Derived_sentence out;
-    Drawing d{plan, graph, bounds};
-    struct Frame {
-        Derivation* node;
-        Index at;
-    };
+    Growing growing{plan, graph, out.derivation, false, {}};
     try {
-        std::vector<Frame> stack{{&out.derivation, draw(d, out.derivation, plan.items[0])}};
-        while (!stack.empty()) {
-            Frame& top = stack.back();
-            const Item& item = plan.items[top.at++];
-            if (item.word == nullptr) {
-                stack.pop_back();
-            } else if (item.category == Item::plain_word) {
-                out.words.push_back(item.word);
-                if (out.words.size() > bounds.words) throw Sentence_too_long(Bound::words);
-            } else {
-                Derivation& child = top.node->children.emplace_back();
-                const Index at = draw(d, child, item);
-                stack.push_back({&child, at});
-            }
-        }
+        generate(plan, out.words, bounds, Draw_listener{grow, &growing});
     } catch (...) {
         dismantle(out.derivation);  // a sentence too long has the deepest trees
         throw;

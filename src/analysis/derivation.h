@@ -27,10 +27,10 @@ std::vector<std::string> words_of(const Grammar& g, const Category_graph& graph,
 // within the other could go deeper than the call stack.
 void dismantle(Derivation& d);
 
-// A sentence as generate makes it, drawing the same values in the same order,
-// with the derivation it was made by. The plan's word must be a category; its
-// numbers must be those of `graph`. Raises what generate raises. The caller
-// dismantles a derivation that may be deep.
+// The sentence generate makes, drawing the same values and raising the same
+// errors, with the derivation it was made by. The plan's word must be a
+// category; its numbers must be those of `graph`. The caller dismantles a
+// derivation that may be deep.
 struct Derived_sentence {
     std::vector<const std::string*> words;
     Derivation derivation;

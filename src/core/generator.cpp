@@ -81,12 +81,13 @@ void check_chosen(std::size_t chosen, std::size_t expansions, std::size_t words,
     if (chosen + expansions + words > bounds.expansions + bounds.words) too_long(Bound::expansions);
 }
 
-}  // namespace
-
 // An explicit stack instead of recursion keeps deep grammars off the call stack.
 // An alternative whose last word is being expanded is not kept on it, so a chain
-// of categories needs none.
-void generate(const Plan& plan, std::vector<const std::string*>& sentence, const Bounds& bounds) {
+// of categories needs none. Both generates share this one drawing code; the
+// program's, with a listener that does nothing, pays nothing for the other's.
+template <class Listener>
+void generate_telling(const Plan& plan, std::vector<const std::string*>& sentence, const Bounds& bounds,
+                      Listener drawn) {
     std::vector<Index> unfinished;  // where each alternative left for a category goes on
     const std::size_t first_word = sentence.size();
     const std::size_t most_words = first_word + bounds.words;
@@ -109,14 +110,27 @@ void generate(const Plan& plan, std::vector<const std::string*>& sentence, const
             if (item.category == Item::undefined_category) throw Undefined_category(*item.word);
             if (++expansions > bounds.expansions) too_long(Bound::expansions);
             const Choice choice = plan.choices[item.category];
-            const Alternative next =
-                plan.alternatives[choice.first + static_cast<Index>(nrand(choice.count))];
+            const auto r = static_cast<Index>(nrand(choice.count));
+            drawn(item.category, r);
+            const Alternative next = plan.alternatives[choice.first + r];
             chosen += next.size;
             check_chosen(chosen, expansions, sentence.size() - first_word, bounds);
             if (plan.items[at].word != nullptr) unfinished.push_back(at);
             at = next.first;
         }
     }
+}
+
+}  // namespace
+
+void generate(const Plan& plan, std::vector<const std::string*>& sentence, const Bounds& bounds) {
+    generate_telling(plan, sentence, bounds, [](Index, Index) {});
+}
+
+void generate(const Plan& plan, std::vector<const std::string*>& sentence, const Bounds& bounds,
+              const Draw_listener& listener) {
+    generate_telling(plan, sentence, bounds,
+                     [&listener](Index category, Index r) { listener.drawn(listener.state, category, r); });
 }
 
 void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>& ret) {

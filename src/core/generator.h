@@ -50,4 +50,16 @@ Plan plan_for(const Grammar& g, const Names& names, const std::string& word);
 // left in `sentence`.
 void generate(const Plan& plan, std::vector<const std::string*>& sentence, const Bounds& bounds);
 
+// Told of each alternative as it is drawn: the category and which of its
+// alternatives, counted from 0. Drawn depth-first and left to right, these
+// alone rebuild the derivation. What `drawn` raises, generate raises.
+struct Draw_listener {
+    void (*drawn)(void* state, Index category, Index alternative);
+    void* state;
+};
+
+// generate, telling `listener` of every draw.
+void generate(const Plan& plan, std::vector<const std::string*>& sentence, const Bounds& bounds,
+              const Draw_listener& listener);
+
 #endif
