@@ -122,8 +122,10 @@ struct Exceeded {
     std::string perhaps;
 };
 
-Exceeded bounds_exceeded(const Grammar& g, const Category_graph& graph, Index start) {
-    const Fit fit = fit_of(g, graph, start, Bounds{}, least_costs(graph, {}, weights_of(Bound::words)));
+Exceeded bounds_exceeded(const Grammar& g, const Analysis& analysis) {
+    const Category_graph& graph = analysis.graph;
+    const Index start = analysis.start;
+    const Fit fit = fit_of(g, graph, start, Bounds{}, {analysis.least, analysis.least_by});
     Exceeded ret;
     const std::vector<Limit> together = limits_of(fit.together, Bounds{});
     if (fit.fitting == Fitting::perhaps_none) ret.perhaps = perhaps_none_line(together);
@@ -181,7 +183,7 @@ bool told_what_cannot_end(std::ostream& os, const Grammar& g, const Analysis& an
     }
     write_line(os, how_many_more_line(endless, most_lines));
     if (endless != 0 || analysis.start >= graph.names.defined) return endless != 0;
-    const Exceeded exceeded = bounds_exceeded(g, graph, analysis.start);
+    const Exceeded exceeded = bounds_exceeded(g, analysis);
     for (const std::string& line : exceeded.lines) write_line(os, line);
     write_line(os, exceeded.perhaps);
     return !exceeded.lines.empty();
