@@ -2,6 +2,7 @@
 // Assembling what the analyses know of a grammar into one Analysis.
 #include "analysis/analysis.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "analysis/alike.h"
@@ -54,4 +55,16 @@ Analysis with_plain_counts(const Analysis& analysis, std::vector<Index> plain) {
     recounted.odds =
         odds(recounted.graph, recounted.components, can_end(recounted.least), &recounted.reachable);
     return recounted;
+}
+
+// The most categories of one component that the start reaches: the means of a
+// component take sweeps over it, and those of a large one take long.
+std::size_t largest_component(const Analysis& analysis) {
+    const Components& components = analysis.components;
+    std::size_t largest = 0;
+    for (std::size_t k = 0; k + 1 < components.first_member.size(); ++k)
+        if (analysis.reachable[components.members[components.first_member[k]]])
+            largest =
+                std::max<std::size_t>(largest, components.first_member[k + 1] - components.first_member[k]);
+    return largest;
 }

@@ -35,4 +35,13 @@ Analysis analyse_considered(const Grammar& g);
 // settled only for what the start reaches, and the variety is left out.
 Analysis with_plain_counts(const Analysis& analysis, std::vector<Index> plain);
 
+// The most categories of one component that the start reaches: the means of a
+// component take sweeps over it, and those of a large one take long.
+std::size_t largest_component(const Analysis& analysis);
+
+// Past this many categories in one component, the means of characters and
+// expansions would take about as long again as the whole analysis, and are not
+// sought.
+constexpr std::size_t most_members_weighed = 10'000;
+
 #endif

@@ -232,3 +232,39 @@ Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Bou
 std::vector<double> least_below(const Fit& fit, const Category_graph& graph, const Bound_least& bound) {
     return least_costs_below(graph, fit.characters, bound.bound);
 }
+
+// What alternative a takes at least of what `b` counts, its categories' least
+// included; never_ends where one of them never ends.
+std::size_t alternative_least(const Category_graph& graph, const Fit& fit, const Bound_least& b, Index a) {
+    std::size_t cost = b.bound == Bound::words        ? graph.plain_words[a]
+                       : b.bound == Bound::characters ? fit.characters[a]
+                                                      : 1;
+    for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
+        if (b.least.cost[graph.uses[k]] == never_ends) return never_ends;
+        cost = saturating_add(cost, b.least.cost[graph.uses[k]]);
+    }
+    return cost;
+}
+
+// Per alternative, what it counts of what `bound` counts besides its categories, as the
+// analysis counts plain words; none where that does not fit.
+std::optional<std::vector<Index>> plain_counts(const Fit& fit, Bound bound, std::size_t alternatives) {
+    if (bound == Bound::expansions) return std::vector<Index>(alternatives, 1);
+    std::vector<Index> counts;
+    counts.reserve(alternatives);
+    for (const std::size_t characters : fit.characters) {
+        if (characters > no_category) return std::nullopt;
+        counts.push_back(static_cast<Index>(characters));
+    }
+    return counts;
+}
+
+// The length in bytes of the grammar's longest plain word.
+std::size_t longest_plain_word(const Grammar& g) {
+    std::size_t longest = 0;
+    for (const auto& [name, alternatives] : g)
+        for (const Rule& r : alternatives)
+            for (const std::string& w : r)
+                if (!bracketed(w)) longest = std::max(longest, w.size());
+    return longest;
+}

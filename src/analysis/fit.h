@@ -5,6 +5,7 @@
 #define GRAMMAR_FIT_H
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "analysis/graph.h"
@@ -48,5 +49,14 @@ Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Bou
 // Lower bounds on the least of one bound per category, for its figures where the
 // whole numbers saturate.
 std::vector<double> least_below(const Fit& fit, const Category_graph& graph, const Bound_least& bound);
+
+// What alternative a takes at least of what `b` counts, its categories' least
+// included; never_ends where one of them never ends.
+std::size_t alternative_least(const Category_graph& graph, const Fit& fit, const Bound_least& b, Index a);
+// Per alternative, what it counts of what `bound` counts besides its categories, as the
+// analysis counts plain words; none where that does not fit.
+std::optional<std::vector<Index>> plain_counts(const Fit& fit, Bound bound, std::size_t alternatives);
+// The length in bytes of the grammar's longest plain word.
+std::size_t longest_plain_word(const Grammar& g);
 
 #endif

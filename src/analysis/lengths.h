@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "analysis/graph.h"
 #include "analysis/sentence_parse.h"
+#include "core/names.h"
 #include "numbers/ratio.h"
 #include "numbers/scaled.h"
 
@@ -26,5 +28,12 @@ Length_distribution length_distribution(const Sentence_grammar& sg);
 // 30 categories, up_to is past 32, a step without words uses two categories of
 // one cycle, or the fractions grow too long.
 std::vector<Ratio> exact_lengths(const Sentence_grammar& sg, std::size_t up_to);
+
+// The most a sentence from the start takes, counting each alternative's plain
+// words as `graph` does; never_ends - 1 where a category reached is on a cycle
+// and so may take without end. Components come sinks first, so a category's
+// uses are settled before it.
+std::size_t most_taken(const Category_graph& graph, const Components& components,
+                       const std::vector<bool>& reachable, Index start);
 
 #endif

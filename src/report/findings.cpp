@@ -9,6 +9,7 @@
 #include "analysis/alternative_lines.h"
 #include "analysis/culprits.h"
 #include "analysis/fit.h"
+#include "analysis/lengths.h"
 #include "analysis/suggestions.h"
 #include "analysis/undefined_words.h"
 #include "bounds.h"
@@ -231,19 +232,6 @@ void variety_findings(Checked& c) {
                           variety_finding(variety.infinite ? nullptr : &count, coincidence_text(variety))});
 }
 
-// What alternative a takes at least of what `b` counts, its categories' least
-// included; never_ends where one of them never ends.
-std::size_t alternative_least(const Category_graph& graph, const Fit& fit, const Bound_least& b, Index a) {
-    std::size_t cost = b.bound == Bound::words        ? graph.plain_words[a]
-                       : b.bound == Bound::characters ? fit.characters[a]
-                                                      : 1;
-    for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
-        if (b.least.cost[graph.uses[k]] == never_ends) return never_ends;
-        cost = saturating_add(cost, b.least.cost[graph.uses[k]]);
-    }
-    return cost;
-}
-
 // The same as figures.h writes it; where it saturated, from lower bounds.
 std::string alternative_least_text(const Category_graph& graph, const Fit& fit, const Bound_least& b, Index a,
                                    std::size_t least) {
@@ -279,65 +267,6 @@ Finding first_alternative_past(const Checked& c, const Fit& fit, const Bound_lea
         alternative_exceeds_finding(b.bound, alternative_least_text(graph, fit, b, first, least), b.allowed)};
 }
 
-// Per alternative, what it counts of what `bound` counts besides its categories, as the
-// analysis counts plain words; none where that does not fit.
-std::optional<std::vector<Index>> plain_counts(const Fit& fit, Bound bound, std::size_t alternatives) {
-    if (bound == Bound::expansions) return std::vector<Index>(alternatives, 1);
-    std::vector<Index> counts;
-    counts.reserve(alternatives);
-    for (const std::size_t characters : fit.characters) {
-        if (characters > no_category) return std::nullopt;
-        counts.push_back(static_cast<Index>(characters));
-    }
-    return counts;
-}
-
-std::size_t longest_plain_word(const Grammar& g) {
-    std::size_t longest = 0;
-    for (const auto& [name, alternatives] : g)
-        for (const Rule& r : alternatives)
-            for (const std::string& w : r)
-                if (!bracketed(w)) longest = std::max(longest, w.size());
-    return longest;
-}
-
-// The most categories of one component that the start reaches: the means of a
-// component take sweeps over it, and those of a large one take long.
-std::size_t largest_component(const Analysis& analysis) {
-    const Components& components = analysis.components;
-    std::size_t largest = 0;
-    for (std::size_t k = 0; k + 1 < components.first_member.size(); ++k)
-        if (analysis.reachable[components.members[components.first_member[k]]])
-            largest =
-                std::max<std::size_t>(largest, components.first_member[k + 1] - components.first_member[k]);
-    return largest;
-}
-
-// Past this many categories in one component, the means of characters and
-// expansions would take about as long again as the whole analysis, and are not
-// sought.
-constexpr std::size_t most_members_weighed = 10'000;
-
-// The most a sentence from the start takes, counting each alternative's plain
-// words as `graph` does; never_ends - 1 where a category reached is on a cycle
-// and so may take without end. Components come sinks first, so a category's
-// uses are settled before it.
-std::size_t most_taken(const Category_graph& graph, const Analysis& analysis) {
-    const std::size_t unbounded = never_ends - 1;
-    std::vector<std::size_t> most(size_of(graph), 0);
-    for (const Index c : analysis.components.members) {
-        if (!analysis.reachable[c]) continue;
-        if (analysis.components.cyclic[c]) return unbounded;
-        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
-            std::size_t taken = graph.plain_words[a];
-            for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u)
-                taken = saturating_add(taken, most[graph.uses[u]]);
-            most[c] = std::max(most[c], taken);
-        }
-    }
-    return most[analysis.start];
-}
-
 // A sentence that takes on average as much as a bound allows, or more, fails
 // often; so do the runs whose 24 sentences together take as much on average
 // (a mean of 398 words against 400 fails nearly every run), unless no sentence
@@ -368,7 +297,7 @@ void mean_findings(Checked& c, const Fit& fit, long line) {
             c.findings.push_back(
                 {line, Level::warnung, mean_exceeds_finding(b.bound, mean_text(by, s), b.allowed)});
         else if (by.odds.mean_low[s] * sentences_per_run >= allowed &&
-                 most_taken(by.graph, analysis) > b.allowed)
+                 most_taken(by.graph, analysis.components, analysis.reachable, s) > b.allowed)
             c.findings.push_back(
                 {line, Level::warnung, mean_near_bound_finding(b.bound, mean_text(by, s), b.allowed)});
     }
