@@ -4,7 +4,6 @@
 #define GRAMMAR_DIAGNOSIS_INTERFACE_H
 
 #include <cstddef>
-#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -16,7 +15,6 @@
 // "<sentence>" when it is missing), with the categories that use it.
 std::map<std::string, std::vector<std::string>> undefined_categories(const Grammar& g);
 // The fewest words each category can expand to; never_ends where no draws end it.
-constexpr std::size_t never_ends = SIZE_MAX;
 std::map<std::string, std::size_t> min_expansions(const Grammar& g);
 // Bracketed categories that can reach themselves, in the grammar's order.
 std::vector<std::string> recursive_categories(const Grammar& g);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The grammar as the installed headers hand it over: each category's name with its alternatives.
+// The grammar as the installed headers hand it over (names with their alternatives), and never_ends.
 #ifndef GRAMMAR_TYPES_H
 #define GRAMMAR_TYPES_H
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,5 +12,8 @@
 using Rule = std::vector<std::string>;
 using Rule_collection = std::vector<Rule>;
 using Grammar = std::map<std::string, Rule_collection>;
+
+// The fewest words of a category that no draws end.
+constexpr std::size_t never_ends = SIZE_MAX;
 
 #endif

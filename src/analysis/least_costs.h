@@ -8,8 +8,7 @@
 
 #include "analysis/graph.h"
 #include "core/names.h"
-#include "grammar_diagnosis.h"  // never_ends, the unreached least cost
-#include "grammar_errors.h"     // Bound
+#include "grammar_errors.h"  // Bound
 #include "grammar_types.h"
 
 // a + b, or never_ends - 1 where that would reach never_ends: costs saturate, and
