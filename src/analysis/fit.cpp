@@ -236,9 +236,7 @@ std::vector<double> least_below(const Fit& fit, const Category_graph& graph, con
 // What alternative a takes at least of what `b` counts, its categories' least
 // included; never_ends where one of them never ends.
 std::size_t alternative_least(const Category_graph& graph, const Fit& fit, const Bound_least& b, Index a) {
-    std::size_t cost = b.bound == Bound::words        ? graph.plain_words[a]
-                       : b.bound == Bound::characters ? fit.characters[a]
-                                                      : 1;
+    std::size_t cost = plain_count(graph, fit.characters, b.bound, a);
     for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
         if (b.least.cost[graph.uses[k]] == never_ends) return never_ends;
         cost = saturating_add(cost, b.least.cost[graph.uses[k]]);

@@ -181,11 +181,7 @@ Least_costs least_costs(const Category_graph& graph, const std::vector<std::size
 std::vector<double> least_costs_below(const Category_graph& graph, const std::vector<std::size_t>& characters,
                                       Bound bound) {
     return least_costs_by<double>(graph,
-                                  [&](Index a) {
-                                      return bound == Bound::words        ? graph.plain_words[a]
-                                             : bound == Bound::characters ? at_most(characters[a])
-                                                                          : 1.0;
-                                  })
+                                  [&](Index a) { return at_most(plain_count(graph, characters, bound, a)); })
         .cost;
 }
 

@@ -27,6 +27,20 @@ std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& gra
 
 // Per alternative, numbered as in the graph, the characters of its plain words.
 std::vector<std::size_t> plain_characters(const Grammar& g);
+// What alternative a counts of what `bound` counts besides its categories:
+// `characters` as plain_characters gives them.
+inline std::size_t plain_count(const Category_graph& graph, const std::vector<std::size_t>& characters,
+                               Bound bound, Index a) {
+    switch (bound) {
+        case Bound::words:
+            return graph.plain_words[a];
+        case Bound::characters:
+            return characters[a];
+        case Bound::expansions:
+            break;
+    }
+    return 1;
+}
 
 // A cost that weighs what the bounds count together: words times `words`, and so on.
 struct Weights {
