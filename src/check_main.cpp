@@ -117,16 +117,8 @@ struct Opened {
 
 Opened open_and_read(const std::string& name) {
     Opened opened;
-    if (name == "-") {
-        opened.file = read_grammar_file(std::cin, true);
-    } else {
-        Opened_file file = open_for_reading(name.c_str());
-        if (file.error != 0) {
-            std::cerr << open_failure(name, file.error);
-            return {{}, 2};
-        }
-        opened.file = read_grammar_file(file.in, true);
-    }
+    opened.file = name == "-" ? read_grammar_file(std::cin, true) : read_named_file(name.c_str(), true);
+    if (opened.file.open_error != 0) return {{}, 2};
     if (opened.file.reading.end == Reading_end::read_error) {
         std::cerr << read_error_line(name, opened.file.reading.line_number);
         opened.status = 2;

@@ -128,7 +128,7 @@ File_grammar read_grammar_file(std::istream& in, bool keep_line_categories) {
     return file;
 }
 
-File_grammar read_and_list(const char* in_datei) {
+File_grammar read_named_file(const char* in_datei, bool keep_line_categories) {
     Opened_file file = open_for_reading(in_datei);
     if (file.error != 0) {
         std::cerr << open_failure(in_datei, file.error);
@@ -136,8 +136,12 @@ File_grammar read_and_list(const char* in_datei) {
         none.open_error = file.error;
         return none;
     }
-    File_grammar read = read_grammar_file(file.in, false);
-    file.in.close();
+    return read_grammar_file(file.in, keep_line_categories);
+}
+
+File_grammar read_and_list(const char* in_datei) {
+    File_grammar read = read_named_file(in_datei, false);
+    if (read.open_error != 0) return read;
     std::cerr << reading_cut(in_datei, read.reading);
     write_listing(std::cout, read.grammar);
     return read;

@@ -25,6 +25,10 @@ struct File_grammar {
 // A grammar file's text from `in`, by the file's line rules.
 File_grammar read_grammar_file(std::istream& in, bool keep_line_categories);
 
+// The named file read as read_grammar_file reads it; says on standard error why
+// it did not open, and then holds only the reason.
+File_grammar read_named_file(const char* in_datei, bool keep_line_categories);
+
 // What the program does before its sentences, and read_file for the installed
 // interface: reads the named file as read_grammar_file does, says on standard
 // error why it did not open or what cut it short, and lists it on standard output.
