@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "analysis/exact_walk.h"
+#include "numbers/linear.h"
 #include "numbers/whole.h"
 
 namespace {
-
-// Past this many members a component's means are not eliminated exactly: the work
-// grows with the cube of them, about 50 ms at 100 members of random uses.
-constexpr std::size_t most_exact_members = 100;
 
 // The sum of category c's words outside its component: its plain words and the
 // means of the categories it uses there.
@@ -36,7 +33,6 @@ std::optional<Ratio> words_outside(const Analysis& analysis, Index c,
 // Member i's row of n_i x_i - the uses within = words outside, its coefficients'
 // signs left out (only the diagonal is positive) and its right side scaled to
 // whole numbers by `common`: the last column.
-using Rows = std::vector<std::vector<Whole>>;
 
 std::optional<Rows> mean_rows_of(const Analysis& analysis, const Index* begin, const Index* end,
                                  const std::vector<std::optional<Ratio>>& mean, Whole& common) {
@@ -70,44 +66,10 @@ std::optional<Rows> mean_rows_of(const Analysis& analysis, const Index* begin, c
     return rows;
 }
 
-// Fraction-free Gauss-Jordan elimination, each step divided by the pivot before
-// it, which leaves every entry a whole number. The means' matrix is an M-matrix:
-// its diagonal stays positive and the rest keeps its sign, so only the diagonal
-// ever takes a difference.
-bool eliminate(Rows& rows) {
-    const std::size_t n = rows.size();
-    Whole previous = whole(1);
-    for (std::size_t k = 0; k < n; ++k) {
-        const Whole pivot = rows[k][k];
-        if (is_zero(pivot)) return false;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i == k) continue;
-            const Whole factor = rows[i][k];
-            for (std::size_t j = 0; j <= n; ++j) {
-                if (j == k) continue;
-                Whole t = pivot * rows[i][j];
-                const Whole cross = factor * rows[k][j];
-                if (j != i) {
-                    t = t + cross;
-                } else if (cross < t) {
-                    t = t - cross;
-                } else {
-                    return false;
-                }
-                rows[i][j] = divide(t, previous).quotient;
-                if (bits_of(rows[i][j]) > most_ratio_bits) return false;
-            }
-            rows[i][k] = Whole{};
-        }
-        previous = pivot;
-    }
-    return true;
-}
-
 // The means of the component [begin, end), by elimination where it is small.
 bool solve_means(const Analysis& analysis, const Index* begin, const Index* end,
                  std::vector<std::optional<Ratio>>& mean) {
-    if (static_cast<std::size_t>(end - begin) > most_exact_members) return false;
+    if (static_cast<std::size_t>(end - begin) > most_exact_rows) return false;
     Whole common = whole(1);
     std::optional<Rows> rows = mean_rows_of(analysis, begin, end, mean, common);
     if (!rows || !eliminate(*rows)) return false;
@@ -200,7 +162,7 @@ std::optional<std::vector<Ratio>> chance_row(const Analysis& analysis, const Ind
 bool solve_linear_chances(const Analysis& analysis, const Index* begin, const Index* end,
                           std::vector<std::optional<Ratio>>& chance) {
     const auto n = static_cast<std::size_t>(end - begin);
-    if (n > most_exact_members) return false;
+    if (n > most_exact_rows) return false;
     std::vector<std::vector<Ratio>> rows;
     for (std::size_t i = 0; i < n; ++i) {
         std::optional<std::vector<Ratio>> row = chance_row(analysis, begin, end, i, chance);
@@ -229,28 +191,6 @@ bool solve_chances(const Analysis& analysis, const Index* begin, const Index* en
 }
 
 }  // namespace
-
-std::optional<std::vector<Ratio>> linear_solution(const std::vector<std::vector<Ratio>>& system) {
-    const std::size_t n = system.size();
-    if (n > most_exact_members) return std::nullopt;
-    Rows rows(n, std::vector<Whole>(n + 1));
-    for (std::size_t i = 0; i < n; ++i) {
-        Whole common = whole(1);
-        for (const Ratio& entry : system[i])
-            common = divide(common, gcd(common, entry.den)).quotient * entry.den;
-        if (bits_of(common) > most_ratio_bits) return std::nullopt;
-        for (std::size_t j = 0; j <= n; ++j)
-            rows[i][j] = system[i][j].num * divide(common, system[i][j].den).quotient;
-    }
-    if (!eliminate(rows)) return std::nullopt;
-    std::vector<Ratio> x;
-    for (std::size_t i = 0; i < n; ++i) {
-        std::optional<Ratio> value = ratio(rows[i][n], rows[i][i]);
-        if (!value) return std::nullopt;
-        x.push_back(std::move(*value));
-    }
-    return x;
-}
 
 std::optional<Ratio> exact_mean(const Analysis& analysis, Index c) {
     return exact_walk(analysis.graph, analysis.components, c,

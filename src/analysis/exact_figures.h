@@ -17,10 +17,4 @@ std::optional<Ratio> exact_mean(const Analysis& analysis, Index c);
 // on cycles together use each other at most once an alternative.
 std::optional<Ratio> exact_chance(const Analysis& analysis, Index c);
 
-// The x with a_ii x_i - the sum of a_ij x_j over j != i = b_i, for rows
-// a_i0 ... a_i(n-1) b_i whose off-diagonal signs are left out: an M-matrix, as
-// the systems of chances and means make. None where it is not one, where it has
-// more than 100 rows, or where the fractions grow too long.
-std::optional<std::vector<Ratio>> linear_solution(const std::vector<std::vector<Ratio>>& system);
-
 #endif

@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "analysis/ending.h"
-#include "analysis/exact_figures.h"
 #include "analysis/graph.h"
 #include "analysis/least_costs.h"
+#include "numbers/linear.h"
 
 namespace {
 
