@@ -12,9 +12,18 @@
 #include "analysis/graph.h"
 #include "numbers/ratio.h"
 
-// Past this many categories reached, a figure's fraction is not sought: its work
-// grows with them and the bounds of the doubles decide most figures anyway.
+// The limits on seeking fractions, which differ as their work does. A mean or a
+// chance solves each component once: past most_exact_rows (numbers/linear.h)
+// members its elimination, cubic in them, is not tried, and past this many
+// categories reached the walk is not started, since its work grows with them and
+// the bounds of the doubles decide most figures anyway.
 constexpr std::size_t most_exact_categories = 10'000;
+// A length's chance solves every component once per length up to the one asked
+// for, each time with products of the series of all shorter lengths: where they
+// tie, a cycle of 29 categories takes a second for 60 words. So the lengths stop
+// at far fewer categories, and at this many words.
+constexpr std::size_t most_exact_length_categories = 30;
+constexpr std::size_t most_exact_words = 32;
 
 // Category c's value as a fraction: solve(begin, end, values) sets the values of
 // the component [begin, end), those it uses being set, and says whether it could.

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "analysis/ending.h"
+#include "analysis/exact_walk.h"
 #include "analysis/graph.h"
 #include "analysis/least_costs.h"
 #include "numbers/linear.h"
@@ -142,11 +143,6 @@ Length_distribution length_distribution(const Sentence_grammar& sg) {
 }
 
 namespace {
-
-// Past these the lengths' fractions are not sought: where they tie, a cycle of 29
-// categories takes a second for 60 words.
-constexpr std::size_t most_exact_length_categories = 30;
-constexpr std::size_t most_exact_words = 32;
 
 // The fractions of the series, per category; per alternative the coefficients of
 // the products of its first 1, 2, ... uses.
