@@ -31,6 +31,23 @@ void close_shared_line() {
     output_line_open = false;
 }
 
+// Writes explain's lines on g to `os`, the last ended by a line feed, and the memory
+// message when memory ran out before all were said. They are gathered before they
+// are written, so that what was said stays whole.
+void write_culprits(std::ostream& os, Explanation explain, const Grammar& g) {
+    std::stringstream said;
+    const bool whole = explained_whole(said, explain, g);
+    const std::streamoff size = said.tellp();
+    if (size > 0) {
+        said.seekg(size - 1);
+        const bool cut = said.peek() != '\n';
+        said.seekg(0);
+        os << said.rdbuf();
+        if (cut) os << '\n';
+    }
+    if (!whole) os << out_of_memory << '\n';
+}
+
 void write_failure_on(std::ostream& os, const Failure& failure, const Grammar& g) {
     os << failure.message << '\n';
     if (failure.explain != nullptr) write_culprits(os, failure.explain, g);
@@ -95,20 +112,6 @@ Failure failure_of_current_exception(bool file_read_whole) {
     } catch (const std::exception& e) {
         return {e.what()};
     }
-}
-
-void write_culprits(std::ostream& os, Explanation explain, const Grammar& g) {
-    std::stringstream said;
-    const bool whole = explained_whole(said, explain, g);
-    const std::streamoff size = said.tellp();
-    if (size > 0) {
-        said.seekg(size - 1);
-        const bool cut = said.peek() != '\n';
-        said.seekg(0);
-        os << said.rdbuf();
-        if (cut) os << '\n';
-    }
-    if (!whole) os << out_of_memory << '\n';
 }
 
 void write_failure(const Failure& failure, const Grammar& g) {

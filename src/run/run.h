@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <new>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,11 +60,6 @@ struct Failure {
 // of std::exception. There is no one to blame in a grammar whose file did not read
 // whole: what is missing may stand in the lines not read.
 Failure failure_of_current_exception(bool file_read_whole);
-
-// Writes explain's lines on g to `os`, the last ended by a line feed, and the memory
-// message when memory ran out before all were said. They are gathered before they
-// are written, so that what was said stays whole.
-void write_culprits(std::ostream& os, Explanation explain, const Grammar& g);
 
 // What a failed run on g says on standard error: the failure's message on a line
 // of its own, then its culprits.
