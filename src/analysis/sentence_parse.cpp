@@ -16,6 +16,7 @@
 
 #include "analysis/fixed_point.h"
 #include "analysis/least_costs.h"
+#include "analysis/variety.h"
 #include "core/words.h"
 #include "grammar.h"  // bracketed
 

@@ -11,9 +11,9 @@
 
 #include "analysis/derivation.h"
 #include "analysis/graph.h"
-#include "analysis/variety.h"
 #include "core/names.h"
 #include "grammar_types.h"
+#include "numbers/count.h"
 #include "numbers/scaled.h"
 
 // How many derivations: exact while it fits 64 bits (else a bound, see Count), or endless

@@ -13,33 +13,6 @@
 #include "analysis/graph.h"
 #include "numbers/directed.h"
 
-namespace {
-
-// Exponents kept within 2^61 either way, so that a product's sum of them cannot
-// overflow: a larger one lowered, a smaller one taken as 0; the bound stays one.
-Scaled tamed(const Scaled& x) {
-    constexpr std::int64_t most = std::int64_t{1} << 61U;
-    if (x.e < -most) return {};
-    return x.e > most ? Scaled{x.m, most} : x;
-}
-
-Scaled low_of(const Count& c) { return c.huge ? tamed(c.low) : scaled_below(c.exact); }
-
-Count huge(const Scaled& low) { return {0, true, low}; }
-
-}  // namespace
-
-Count operator+(const Count& a, const Count& b) {
-    if (!a.huge && !b.huge && a.exact <= UINT64_MAX - b.exact) return {a.exact + b.exact, false, {}};
-    return huge(plus_below(low_of(a), low_of(b)));
-}
-
-Count operator*(const Count& a, const Count& b) {
-    if ((!a.huge && a.exact == 0) || (!b.huge && b.exact == 0)) return {};
-    if (!a.huge && !b.huge && a.exact <= UINT64_MAX / b.exact) return {a.exact * b.exact, false, {}};
-    return huge(times_below(low_of(a), low_of(b)));
-}
-
 Leading_digits leading_digits(double probability, bool up) {
     const auto times = [up](double a, double b) { return up ? times_above(a, b) : times_below(a, b); };
     double p = times(probability, 100);

@@ -11,18 +11,9 @@
 #include "analysis/graph.h"
 #include "core/names.h"
 #include "grammar_types.h"
+#include "numbers/count.h"
 #include "numbers/ratio.h"
 #include "numbers/scaled.h"
-
-// A count that saturates, so that memory stays small per category: exact while
-// it fits in 64 bits, beyond that only a lower bound.
-struct Count {
-    std::uint64_t exact = 0;  // when not huge
-    bool huge = false;
-    Scaled low;  // when huge
-};
-Count operator+(const Count& a, const Count& b);
-Count operator*(const Count& a, const Count& b);
 
 // For a start that ends surely; otherwise `known` is false and the rest says nothing.
 struct Variety {

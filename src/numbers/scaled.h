@@ -97,4 +97,12 @@ inline double log10_below(const Scaled& x) {
     return estimate - 1e-14 * (1 + std::fabs(estimate));
 }
 
+// Exponents kept within 2^61 either way, so that a product's sum of them cannot
+// overflow: a larger one lowered, a smaller one taken as 0; the bound stays one.
+inline Scaled tamed(const Scaled& x) {
+    constexpr std::int64_t most = std::int64_t{1} << 61U;
+    if (x.e < -most) return {};
+    return x.e > most ? Scaled{x.m, most} : x;
+}
+
 #endif
