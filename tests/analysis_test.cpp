@@ -13,7 +13,7 @@
 
 #include "../bench/grammar_families.h"
 #include "analysis/analysis.h"
-#include "analysis/exact_figures.h"
+#include "analysis/exact_branching.h"
 #include "analysis/lengths.h"
 #include "analysis/sentence_parse.h"
 #include "analysis/undefined_words.h"

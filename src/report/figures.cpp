@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "analysis/exact_figures.h"
+#include "analysis/exact_branching.h"
 #include "numbers/directed.h"
 #include "numbers/ratio.h"
 #include "numbers/scaled.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Category figures as exact fractions, for the rounding edges the doubles' bounds leave open.
-#include "analysis/exact_figures.h"
+// A category's mean and chance of ending as exact fractions, for the doubles' rounding edges.
+#include "analysis/exact_branching.h"
 
 #include <algorithm>
 #include <cstddef>

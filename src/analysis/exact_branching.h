@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Category figures as exact fractions, for the rounding edges the doubles' bounds leave open.
-#ifndef GRAMMAR_EXACT_FIGURES_H
-#define GRAMMAR_EXACT_FIGURES_H
+// A category's mean and chance of ending as exact fractions, for the doubles' rounding edges.
+#ifndef GRAMMAR_EXACT_BRANCHING_H
+#define GRAMMAR_EXACT_BRANCHING_H
 
 #include <optional>
 #include <vector>
