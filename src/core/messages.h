@@ -41,6 +41,8 @@ struct Name_list {
     std::vector<const std::string*> first;  // the names shown
     std::size_t count = 0;                  // of all names, shown or not
 };
+// How many names a list shows at most, in the findings and the diagnosis alike.
+constexpr std::size_t most_names = 10;
 // The first `most` of the names numbered `numbers`, and how many there are.
 Name_list first_names(const Names& names, const std::vector<Index>& numbers, std::size_t most);
 std::string nearest_hint(bool start_category, std::string_view shown_name);

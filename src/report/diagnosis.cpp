@@ -59,11 +59,10 @@ std::string nearest_category(const Grammar& g, const std::string& word) {
 namespace {
 
 // What is said stays short whatever the grammar: at most this many lines of one
-// kind and this many names on a line, whose names messages cut to 40 bytes. The
+// kind and most_names names on a line, whose names messages cut to 40 bytes. The
 // longest diagnosis then takes under 6.4 KB, which leaves room for the other
 // messages of a run within 8 KB.
 constexpr std::size_t most_lines = 10;
-constexpr std::size_t most_names = 10;
 
 // Each line is built whole, then written: if memory runs out on the way, what
 // was said so far stays whole.

@@ -59,9 +59,8 @@ void reading_findings(Checked& c) {
 
 // What is said stays bounded whatever the grammar: at most this many findings
 // of one kind, then one of the same level that counts the rest (and counts as
-// them in the summary), and this many names in a list.
+// them in the summary), and most_names names in a list.
 constexpr std::size_t most_of_a_kind = 100;
-constexpr std::size_t most_names = 10;
 
 // Adds the findings of one kind, in the order of their lines, up to the bound.
 void add_bounded(Checked& c, std::vector<Finding>&& kind) {
