@@ -12,6 +12,7 @@
 #include "analysis/sentence_parse.h"
 #include "grammar_fixtures.h"
 #include "report/answers.h"
+#include "report/figures.h"
 #include "scratch_folder.h"
 
 namespace {

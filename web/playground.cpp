@@ -24,6 +24,7 @@
 #include "core/reader.h"
 #include "core/sentence_writer.h"
 #include "report/answers.h"
+#include "report/figures.h"
 #include "report/findings.h"
 #include "report/picture.h"
 #include "run/run.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The answers to typed sentences as grammar-check writes them, and the chances they show.
+// The answers to typed sentences as grammar-check writes them.
 #ifndef GRAMMAR_ANSWERS_H
 #define GRAMMAR_ANSWERS_H
 
@@ -14,13 +14,6 @@
 #include "core/reader.h"
 #include "grammar_types.h"
 #include "numbers/scaled.h"
-
-// A chance in percent, two significant digits rounded to the nearest, ties up, with
-// a decimal comma: "40 %", "13 %" for 1/8, "0,00042 %", below 0,0001 % "3,8·10^-7 %";
-// "100 %" once the low bound rounds to it. More digits where the bounds leave the
-// second open, "mindestens"/"hoechstens" a bound where eight leave it open; never 0
-// for a positive chance.
-std::string chance_percent(const Bounded& chance);
 
 // A derivation's nodes in the order the checker writes them, each "<np> -> the <n>"
 // with its depth and the file line of its alternative (0 for none); at most `most`.

@@ -200,3 +200,115 @@ std::string coincidence_text(const Variety& variety) {
     if (digits.decimals > most_decimals) return "10^" + std::to_string(1 - digits.decimals) + " %";
     return with_decimals(digits.digits, static_cast<int>(digits.decimals)) + " %";
 }
+
+namespace {
+
+// digits 10^exponent, digits of `places` figures.
+struct Decimal {
+    std::uint64_t digits = 0;
+    int exponent = 0;
+};
+
+std::uint64_t ten_to_the(int k) {
+    std::uint64_t p = 1;
+    while (k-- > 0) p *= 10;
+    return p;
+}
+
+// 10^k within bounds; exact for 0 <= k <= 22.
+Bounded ten_to_the_bounds(int k) {
+    Bounded base = k >= 0 ? exactly(10) : Bounded{scaled(below(0.1)), scaled(0.1)};
+    Bounded p = exactly(1);
+    for (auto n = static_cast<unsigned>(k >= 0 ? k : -k); n > 0; n /= 2, base = base * base)
+        if (n % 2 == 1) p = p * base;
+    return p;
+}
+
+// To the nearest, ties up, for a figure; down or up for a bound.
+enum class Rounding { nearest, down, up };
+
+// x > 0 rounded to `places` significant digits, computed from below or from above;
+// either way on the side of the exact rounding it stands for.
+Decimal to_significant(const Scaled& x, int places, bool up, Rounding r = Rounding::nearest) {
+    const auto top = static_cast<double>(ten_to_the(places));
+    auto d = static_cast<int>(std::floor(std::log10(x.m) + static_cast<double>(x.e) * std::log10(2.0)));
+    double y = 0;
+    // The logarithm may be a step off next to a power of ten: then y leaves [top / 10, top).
+    for (int tries = 0; tries < 3; ++tries) {
+        const Bounded p = ten_to_the_bounds(places - 1 - d);
+        const Scaled s = up ? times_above(x, p.high) : times_below(x, p.low);
+        y = std::ldexp(s.m, static_cast<int>(s.e));
+        if (y < top / 10)
+            --d;
+        else if (y >= top)
+            ++d;
+        else
+            break;
+    }
+    // y + 0.5 is exact below 2^52.
+    auto k = static_cast<std::uint64_t>(r == Rounding::nearest ? std::floor(y + 0.5)
+                                        : r == Rounding::down  ? std::floor(y)
+                                                               : std::ceil(y));
+    if (static_cast<double>(k) >= top) k /= 10, d += 1;
+    return {k, d - places + 1};
+}
+
+// The rounding of every value within x, where they all share one.
+std::optional<Decimal> agreed(const Bounded& x, int places) {
+    const Decimal low = to_significant(x.low, places, false);
+    const Decimal high = to_significant(x.high, places, true);
+    if (low.digits != high.digits || low.exponent != high.exponent) return std::nullopt;
+    return low;
+}
+
+std::string with_comma(std::uint64_t digits, int exponent) {
+    if (exponent >= 0) return std::to_string(digits) + std::string(static_cast<std::size_t>(exponent), '0');
+    return with_decimals(digits, -exponent);
+}
+
+constexpr int smallest_plain = -6;  // 0,0001 % and above are written out
+
+std::string decimal_text(const Decimal& d, int places) {
+    const int leading = d.exponent + places - 1;  // the first digit's power of ten
+    if (leading >= smallest_plain + 2) return with_comma(d.digits, d.exponent);
+    return with_comma(d.digits, 1 - places) + "\u00b710^" + std::to_string(leading);
+}
+
+// The chance in percent. No chance is above 1, whatever its bound says: so a low
+// side that rounds to 100 % decides it, and a certain event shows as 100 %.
+Bounded in_percent(const Bounded& chance) {
+    Bounded percent = chance * exactly(100);
+    if (scaled(100) < percent.high) percent.high = scaled(100);
+    return percent;
+}
+
+}  // namespace
+
+// Whether a chance's bounds leave its two digits open.
+bool two_digits_open(const Bounded& chance) {
+    if (!positive(chance)) return false;
+    const Bounded percent = in_percent(chance);
+    return percent.low.m == 0 || !agreed(percent, 2);
+}
+
+// A fraction 0 < r <= 1 in percent, two significant digits to the nearest, ties up.
+std::string exact_percent(const Ratio& r) {
+    Whole x = r.num * whole(100);
+    Whole y = r.den;
+    int exponent = 0;  // x / y times 10^exponent is the percentage
+    while (!(x < y * whole(100))) y = y * whole(10), ++exponent;
+    while (x < y * whole(10)) x = x * whole(10), --exponent;
+    std::uint64_t digits = std::stoull(decimal(divide(x * whole(2) + y, y * whole(2)).quotient));
+    if (digits == 100) digits = 10, ++exponent;
+    return decimal_text({digits, exponent}, 2) + " %";
+}
+
+std::string chance_percent(const Bounded& chance) {
+    if (!positive(chance)) return "0 %";
+    const Bounded percent = in_percent(chance);
+    if (percent.low.m == 0)
+        return "hoechstens " + decimal_text(to_significant(percent.high, 2, true, Rounding::up), 2) + " %";
+    for (int places = 2; places <= 8; ++places)
+        if (const std::optional<Decimal> d = agreed(percent, places)) return decimal_text(*d, places) + " %";
+    return "mindestens " + decimal_text(to_significant(percent.low, 2, false, Rounding::down), 2) + " %";
+}

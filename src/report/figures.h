@@ -10,6 +10,8 @@
 #include "analysis/ending.h"
 #include "analysis/variety.h"
 #include "core/names.h"
+#include "numbers/ratio.h"
+#include "numbers/scaled.h"
 
 // Numbers as the messages show them: one decimal, with a decimal comma; a
 // probability below 1 as a percentage that never rounds up to 100.
@@ -40,5 +42,16 @@ std::string count_text(const Count& count);
 // The chance that two sentences are one derivation, in percent with two significant
 // digits rounded down, as it is a lower bound on their being equal: "0,012 %", "28 %".
 std::string coincidence_text(const Variety& variety);
+
+// A chance in percent, two significant digits rounded to the nearest, ties up, with
+// a decimal comma: "40 %", "13 %" for 1/8, "0,00042 %", below 0,0001 % "3,8·10^-7 %";
+// "100 %" once the low bound rounds to it. More digits where the bounds leave the
+// second open, "mindestens"/"hoechstens" a bound where eight leave it open; never 0
+// for a positive chance.
+std::string chance_percent(const Bounded& chance);
+// Whether a chance's bounds leave the two digits chance_percent writes open.
+bool two_digits_open(const Bounded& chance);
+// A fraction 0 < r <= 1 in percent as chance_percent writes it, decided exactly.
+std::string exact_percent(const Ratio& r);
 
 #endif
