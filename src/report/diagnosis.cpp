@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// What to tell a grammar's writer when generation fails: what is missing, endless or recursive, and why.
+// The diagnosis: what is missing, endless or recursive in a grammar, and why a run failed.
 #include <limits>
 #include <map>
 #include <new>
@@ -22,14 +22,13 @@
 #include "report/figures.h"
 
 std::map<std::string, std::vector<std::string>> undefined_categories(const Grammar& g) {
+    const Category_graph graph = category_graph(g);
     std::map<std::string, std::vector<std::string>> ret;
-    for (const auto& [name, alternatives] : g)
-        for (const Rule& r : alternatives)
-            for (const std::string& w : r) {
-                if (!bracketed(w) || g.count(w) != 0) continue;
-                std::vector<std::string>& users = ret[w];
-                if (users.empty() || users.back() != name) users.push_back(name);  // met in order
-            }
+    for (const Undefined_word& w :
+         undefined_words_used(graph, std::vector<bool>(graph.names.defined, true))) {
+        std::vector<std::string>& users = ret[*graph.names.names[w.word]];
+        for (const Index c : w.users) users.push_back(*graph.names.names[c]);
+    }
     if (g.count(start_category) == 0) ret[start_category];
     return ret;
 }
