@@ -13,15 +13,6 @@
 #include "analysis/graph.h"
 #include "numbers/directed.h"
 
-Leading_digits leading_digits(double probability, bool up) {
-    const auto times = [up](double a, double b) { return up ? times_above(a, b) : times_below(a, b); };
-    double p = times(probability, 100);
-    if (p >= 100) return {100, 0};
-    int decimals = 0;
-    for (; p < 10 && decimals < 400; ++decimals) p = times(p, 10);
-    return {static_cast<std::uint64_t>(std::floor(p)), decimals};
-}
-
 std::vector<Index> kinds_of(const std::vector<Index>& first_alike) {
     std::vector<Index> kinds(first_alike.size(), 0);
     for (const Index first : first_alike) ++kinds[first];

@@ -41,14 +41,6 @@ struct Variety {
 std::vector<Index> kinds_of(const std::vector<Index>& first_alike);
 std::vector<Index> kinds_of(const Grammar& g);
 
-// Two significant digits, digits / 10^decimals, of a probability in percent from
-// a bound on it, every step rounded down or, with `up`, up: "28" and 0 for 28 %.
-struct Leading_digits {
-    std::uint64_t digits = 0;
-    int decimals = 0;
-};
-Leading_digits leading_digits(double probability, bool up);
-
 // first_alike: see alike.h.
 Variety variety_of(const std::vector<Index>& first_alike, const Category_graph& graph,
                    const Components& components, const Branching& odds, Index start);
