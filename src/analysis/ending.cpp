@@ -25,7 +25,7 @@ Outside outside_of(const Category_graph& graph, const Component& component, cons
     for (const Index* c = component.begin; c != component.end; ++c)
         for (Index u = begin_of_uses(graph, *c); u != end_of_uses(graph, *c); ++u) {
             const Index w = graph.uses[u];
-            if (component.local[w] != outside) continue;
+            if (component.local[w] != no_category) continue;
             from_outside.ends_surely = from_outside.ends_surely && odds.ends_surely[w];
             from_outside.may_end_surely =
                 from_outside.may_end_surely && (odds.ends_surely[w] || odds.surely_undecided[w]);
@@ -70,10 +70,10 @@ Share add_term(Polynomial_system& s, const Category_graph& graph, const Componen
     const std::size_t factors = s.factors.size();
     for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
         const Index w = graph.uses[u];
-        if (component.local[w] == outside) {
+        if (component.local[w] == no_category) {
             ends_outside.low = times_below(ends_outside.low, odds.ends_low[w]);
             ends_outside.high = times_above(ends_outside.high, odds.ends_high[w]);
-        } else if (unknown[component.local[w]] != outside) {
+        } else if (unknown[component.local[w]] != no_category) {
             s.factors.push_back(unknown[component.local[w]]);
         } else {
             ends_outside.high = 0;
@@ -91,15 +91,15 @@ Share add_term(Polynomial_system& s, const Category_graph& graph, const Componen
 }
 
 // The probabilities of ending as a polynomial system over the component's
-// categories that can end, numbered among themselves (`unknown`; outside for those
-// that cannot, which end with 0).
+// categories that can end, numbered among themselves (`unknown`; no_category for
+// those that cannot, which end with 0).
 Polynomial_system ends_system(const Category_graph& graph, const Component& component, const Branching& odds,
                               const std::vector<Index>& unknown) {
     Polynomial_system s;
     s.first_term.push_back(0);
     s.first_factor.push_back(0);
     for (std::size_t i = 0; i < size_of(component); ++i) {
-        if (unknown[i] == outside) continue;
+        if (unknown[i] == no_category) continue;
         const Index c = component.begin[i];
         const auto n = static_cast<double>(alternatives_of(graph, c));
         const std::vector<Index> order = alike_side_by_side(graph, c);
@@ -123,13 +123,13 @@ Polynomial_system ends_system(const Category_graph& graph, const Component& comp
 // Newton's method, from below, on the categories that can end; the others end with 0.
 bool settle_ends(const Category_graph& graph, const Component& component, const std::vector<bool>& can_end,
                  Branching& odds) {
-    std::vector<Index> unknown(size_of(component), outside);
+    std::vector<Index> unknown(size_of(component), no_category);
     Index count = 0;
     for (std::size_t i = 0; i < size_of(component); ++i)
         if (can_end[component.begin[i]]) unknown[i] = count++;
     const Fixed_point q = least_fixed_point(ends_system(graph, component, odds, unknown), 1.0);
     for (std::size_t i = 0; i < size_of(component); ++i) {
-        if (unknown[i] == outside) continue;
+        if (unknown[i] == no_category) continue;
         const Index c = component.begin[i];
         odds.ends_low[c] = q.low[unknown[i]];
         odds.ends_high[c] = q.high[unknown[i]];
@@ -223,14 +223,14 @@ Branching settled_in_order(const Category_graph& graph, const Components& compon
                            Enough enough) {
     const std::size_t count = components.first_member.size() - 1;
     Branching odds = unsettled(size_of(graph), count);
-    std::vector<Index> local(size_of(graph), outside);
+    std::vector<Index> local(size_of(graph), no_category);
     for (std::size_t k = 0; k < count; ++k) {
         const Component component{components.members.data() + components.first_member[k],
                                   components.members.data() + components.first_member[k + 1], local};
         if (only != nullptr && !(*only)[*component.begin]) continue;
         for (Index i = 0; i < size_of(component); ++i) local[component.begin[i]] = i;
         settle_component(graph, component, k, can_end, means, odds);
-        for (const Index* c = component.begin; c != component.end; ++c) local[*c] = outside;
+        for (const Index* c = component.begin; c != component.end; ++c) local[*c] = no_category;
         if (enough(component, odds)) break;
     }
     return odds;

@@ -33,7 +33,7 @@ Words_outside words_outside(const Category_graph& graph, const Component& compon
         for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
             for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u) {
                 const Index w = graph.uses[u];
-                if (component.local[w] != outside) continue;
+                if (component.local[w] != no_category) continue;
                 words.low[i] = below(words.low[i] + odds.mean_low[w]);
                 words.high[i] = above(words.high[i] + odds.mean_high[w]);
             }
@@ -59,7 +59,7 @@ Mean_rows mean_rows(const Category_graph& graph, const Component& component) {
     for (const Index* c = component.begin; c != component.end; ++c) {
         rows.alternatives.push_back(static_cast<double>(alternatives_of(graph, *c)));
         for (Index u = begin_of_uses(graph, *c); u != end_of_uses(graph, *c); ++u)
-            if (component.local[graph.uses[u]] != outside)
+            if (component.local[graph.uses[u]] != no_category)
                 rows.uses.push_back(component.local[graph.uses[u]]);
         rows.first_use.push_back(checked_index(rows.uses.size()));
     }

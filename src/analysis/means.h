@@ -11,10 +11,7 @@
 #include "analysis/mean_system.h"
 #include "core/names.h"
 
-// A category's number within a component when it lies outside it.
-constexpr Index outside = no_category;
-
-// One component's categories, with their numbers within it (outside elsewhere).
+// One component's categories, with their numbers within it (no_category elsewhere).
 struct Component {
     const Index* begin;
     const Index* end;
