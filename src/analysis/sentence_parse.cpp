@@ -496,11 +496,17 @@ bool sweep(const Sentence_grammar& sg, const std::vector<Index>& members, std::m
     return rose;
 }
 
+// Sweeps over a cyclic component of steps that read no word. Each sweep keeps
+// the values on their side of the solution, so stopping early is safe: rising
+// sweeps end once none rises, and the sweeps down from 1 take a fixed number.
+constexpr int most_rising_sweeps = 10'000;
+constexpr int falling_sweeps = 200;
+
 // A cyclic component: rising sweeps from below; above, a point that the system
 // does not lift, or else 1 and sweeps down from it, each of which stays above.
 void solve_cycle(const Sentence_grammar& sg, const std::vector<Index>& members, std::map<Index, Value>& x,
                  const std::map<Index, Value>& base) {
-    for (int s = 0; s < 10'000 && sweep(sg, members, x, base, false); ++s) {
+    for (int s = 0; s < most_rising_sweeps && sweep(sg, members, x, base, false); ++s) {
     }
     std::map<Index, Value> trial = x;
     for (const Index a : members) {
@@ -518,7 +524,7 @@ void solve_cycle(const Sentence_grammar& sg, const std::vector<Index>& members, 
         if (positive(x[a].chance) && x[a].chance.low.m > 0) x[a].ways.endless = true;
     }
     if (!holds)
-        for (int s = 0; s < 200; ++s) sweep(sg, members, x, base, true);
+        for (int s = 0; s < falling_sweeps; ++s) sweep(sg, members, x, base, true);
 }
 
 // Solves the span's system, component by component in the order they close.
