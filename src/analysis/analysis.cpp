@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Assembling what the analyses know of a grammar into one Analysis.
+// Assembling what the analyses know of a grammar into one Analysis, and what it tells of the components.
 #include "analysis/analysis.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 
 #include "analysis/alike.h"
 #include "analysis/least_costs.h"
+#include "grammar.h"  // bracketed
 
 namespace {
 
@@ -67,4 +68,12 @@ std::size_t largest_component(const Analysis& analysis) {
             largest =
                 std::max<std::size_t>(largest, components.first_member[k + 1] - components.first_member[k]);
     return largest;
+}
+
+std::vector<Index> recursive_categories(const Category_graph& graph, const Components& components,
+                                        const std::vector<bool>& looked_at) {
+    std::vector<Index> recursive;
+    for (Index c = 0; c < graph.names.defined; ++c)
+        if (looked_at[c] && components.cyclic[c] && bracketed(*graph.names.names[c])) recursive.push_back(c);
+    return recursive;
 }

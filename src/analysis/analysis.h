@@ -39,6 +39,11 @@ Analysis with_plain_counts(const Analysis& analysis, std::vector<Index> plain);
 // component take sweeps over it, and those of a large one take long.
 std::size_t largest_component(const Analysis& analysis);
 
+// The bracketed categories among `looked_at` that can reach themselves, in the
+// grammar's order.
+std::vector<Index> recursive_categories(const Category_graph& graph, const Components& components,
+                                        const std::vector<bool>& looked_at);
+
 // Past this many categories in one component, the means of characters and
 // expansions would take about as long again as the whole analysis, and are not
 // sought.

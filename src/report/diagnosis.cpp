@@ -42,11 +42,11 @@ std::map<std::string, std::size_t> min_expansions(const Grammar& g) {
 }
 
 std::vector<std::string> recursive_categories(const Grammar& g) {
-    const std::vector<bool> cyclic = strong_components(category_graph(g)).cyclic;
+    const Category_graph graph = category_graph(g);
+    const std::vector<bool> all(graph.names.defined, true);
     std::vector<std::string> ret;
-    auto on_cycle = cyclic.begin();
-    for (const auto& [name, alternatives] : g)
-        if (*on_cycle++ && bracketed(name)) ret.push_back(name);
+    for (const Index c : recursive_categories(graph, strong_components(graph), all))
+        ret.push_back(*graph.names.names[c]);
     return ret;
 }
 
@@ -187,23 +187,15 @@ bool told_what_cannot_end(std::ostream& os, const Grammar& g, const Analysis& an
     return !exceeded.lines.empty();
 }
 
-Name_list recursive_categories_of(const Analysis& analysis, const std::vector<bool>& looked_at) {
-    const Category_graph& graph = analysis.graph;
-    Name_list recursive;
-    for (Index c = 0; c < graph.names.defined; ++c)
-        if (looked_at[c] && analysis.components.cyclic[c] && bracketed(*graph.names.names[c]) &&
-            recursive.count++ < most_names)
-            recursive.first.push_back(graph.names.names[c]);
-    return recursive;
-}
-
 }  // namespace
 
 void explain_runaway(std::ostream& os, const Grammar& g) {
     const Analysis analysis = analyse_considered(g);
     const std::vector<bool> looked_at = considered(analysis.graph, analysis.start);
     if (told_what_cannot_end(os, g, analysis, looked_at)) return;
-    write_line(os, odds_line(analysis) + recursive_line(recursive_categories_of(analysis, looked_at)));
+    const Category_graph& graph = analysis.graph;
+    const std::vector<Index> recursive = recursive_categories(graph, analysis.components, looked_at);
+    write_line(os, odds_line(analysis) + recursive_line(first_names(graph.names, recursive, most_names)));
 }
 
 bool explained_whole(std::ostream& said, Explanation explain, const Grammar& g) {
