@@ -2,6 +2,7 @@
 // Listing the undefined words that the categories considered use.
 #include "analysis/undefined_words.h"
 
+#include <algorithm>
 #include <utility>
 
 std::vector<Undefined_word> undefined_words_used(const Category_graph& graph,
@@ -21,4 +22,18 @@ std::vector<Undefined_word> undefined_words_used(const Category_graph& graph,
     for (const Index w : graph.names.undefined_by_name)
         if (!users[w - defined].empty()) used.push_back({w, std::move(users[w - defined])});
     return used;
+}
+
+std::vector<Undefined_told> undefined_told(const Category_graph& graph,
+                                           const std::vector<Undefined_word>& used) {
+    std::vector<Undefined_told> told;
+    told.reserve(used.size() + 1);
+    for (const Undefined_word& w : used) told.push_back({graph.names.names[w.word], &w});
+    if (start_of(graph) == size_of(graph)) {
+        const auto after =
+            std::lower_bound(told.begin(), told.end(), start_category,
+                             [](const Undefined_told& t, const std::string& name) { return *t.word < name; });
+        told.insert(after, {&start_category, nullptr});
+    }
+    return told;
 }

@@ -23,13 +23,14 @@
 
 std::map<std::string, std::vector<std::string>> undefined_categories(const Grammar& g) {
     const Category_graph graph = category_graph(g);
+    const std::vector<Undefined_word> used =
+        undefined_words_used(graph, std::vector<bool>(graph.names.defined, true));
     std::map<std::string, std::vector<std::string>> ret;
-    for (const Undefined_word& w :
-         undefined_words_used(graph, std::vector<bool>(graph.names.defined, true))) {
-        std::vector<std::string>& users = ret[*graph.names.names[w.word]];
-        for (const Index c : w.users) users.push_back(*graph.names.names[c]);
+    for (const Undefined_told& w : undefined_told(graph, used)) {
+        std::vector<std::string>& users = ret[*w.word];
+        if (w.used != nullptr)
+            for (const Index c : w.used->users) users.push_back(*graph.names.names[c]);
     }
-    if (g.count(start_category) == 0) ret[start_category];
     return ret;
 }
 
@@ -79,20 +80,14 @@ struct Undefined_shown {
 
 Undefined_shown undefined_shown(const Category_graph& graph, const std::vector<bool>& considered) {
     const std::vector<Undefined_word> used = undefined_words_used(graph, considered);
-    bool start_left = start_of(graph) == size_of(graph);
+    const std::vector<Undefined_told> told = undefined_told(graph, used);
     Undefined_shown shown;
-    shown.words.count = used.size() + (start_left ? 1 : 0);
-    auto word = used.begin();
-    while (shown.words.first.size() < most_lines && (word != used.end() || start_left)) {
-        if (start_left && (word == used.end() || start_category < *graph.names.names[word->word])) {
-            shown.words.first.push_back(&start_category);
-            shown.users.emplace_back();
-            start_left = false;
-        } else {
-            shown.words.first.push_back(graph.names.names[word->word]);
-            shown.users.push_back(first_names(graph.names, word->users, most_names));
-            ++word;
-        }
+    shown.words.count = told.size();
+    for (std::size_t i = 0; i < told.size() && i < most_lines; ++i) {
+        shown.words.first.push_back(told[i].word);
+        shown.users.push_back(told[i].used != nullptr
+                                  ? first_names(graph.names, told[i].used->users, most_names)
+                                  : Name_list{});
     }
     return shown;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "analysis/alternative_lines.h"
 #include "analysis/culprits.h"
@@ -93,8 +94,8 @@ std::vector<long> lines_first_used(const Checked& c) {
     return first;
 }
 
-// An undefined word to be told of, with the categories considered that use it.
-struct Undefined_told {
+// An undefined word to be told of at a line, with the categories considered that use it.
+struct Undefined_at {
     long line;
     const std::string* word;
     Name_list users;
@@ -104,14 +105,16 @@ void undefined_findings(Checked& c) {
     if (c.blame_the_cut) return;
     const Category_graph& graph = c.analysis.graph;
     const std::vector<long> line_first_used = lines_first_used(c);
-    std::vector<Undefined_told> told;
-    for (const Undefined_word& word : c.undefined)
-        told.push_back({line_first_used[word.word], graph.names.names[word.word],
-                        first_names(graph.names, word.users, most_names)});
-    if (c.analysis.start >= graph.names.defined && number_of(graph.names, start_category) == no_category)
-        told.insert(told.begin(), {1, &start_category, {}});  // missing and unused
+    std::vector<Undefined_at> told;
+    for (const Undefined_told& word : undefined_told(graph, c.undefined))
+        told.push_back(word.used != nullptr
+                           ? Undefined_at{line_first_used[word.used->word], word.word,
+                                          first_names(graph.names, word.used->users, most_names)}
+                           : Undefined_at{1, word.word, {}});
+    // By line, and the missing "<sentence>", which nothing uses, first on the first.
+    const auto order = [](const Undefined_at& u) { return std::make_pair(u.line, u.users.count != 0); };
     std::stable_sort(told.begin(), told.end(),
-                     [](const Undefined_told& a, const Undefined_told& b) { return a.line < b.line; });
+                     [&](const Undefined_at& a, const Undefined_at& b) { return order(a) < order(b); });
     // Near names are sought only for the words told of: each search is a walk through all categories.
     std::vector<const std::string*> words;
     for (std::size_t i = 0; i < told.size() && i < most_of_a_kind; ++i) words.push_back(told[i].word);
