@@ -283,10 +283,25 @@ TEST(Answers, BadInputGetsAPlainAnswer) {
     };
     for (const auto& c : cases) {
         std::istringstream in(c.grammar);
-        const Answers a = answers_for(read_grammar_file(in, true), {c.sentence});
+        const File_grammar file = read_grammar_file(in, true);
+        const Answers a = answers_for(file, {c.sentence});
         EXPECT_FALSE(a.all_written) << c.what;
         EXPECT_NE(a.text.find(c.said), std::string::npos) << c.what << "\n" << a.text.substr(0, 400);
         EXPECT_EQ(a.text.find("Chance"), std::string::npos) << c.what;
+        // The page shows the reasons alone: indented a line each, they are the block after its first line.
+        const Sentence_grammar sg = sentence_grammar(file.grammar);
+        const std::vector<std::string> words = sentence_words(c.sentence);
+        std::string reasons;
+        for (const std::string& r : reasons_not_written(sg, words, answer(sg, words)))
+            reasons += "  " + r + "\n";
+        EXPECT_EQ(a.text, a.text.substr(0, a.text.find('\n') + 1) + reasons + answers_summary(0, 1, 0))
+            << c.what;
+    }
+    const Grammar g = grammar_of_text("<sentence> a <sentence>\n<sentence> a\n");
+    const Sentence_grammar sg = sentence_grammar(g);
+    for (const std::string& sentence : {std::string("a a"), repeat("a ", longest_sentence + 1)}) {
+        const std::vector<std::string> words = sentence_words(sentence);
+        EXPECT_TRUE(reasons_not_written(sg, words, answer(sg, words)).empty()) << words.size() << " words";
     }
 }
 

@@ -210,7 +210,7 @@ public:
     }
 
     // For each typed sentence (as bytes) whether it can be written: the checker's
-    // block for it, its chance and the likeliest derivation's nodes.
+    // reasons where it cannot, a line each, or its chance and the likeliest derivation's nodes.
     val answers(const val& typed) {
         val result = val::object();
         unless_out_of_memory_in(result, "message", [&] {
@@ -222,7 +222,10 @@ public:
                 const Sentence_answer a = answer(sg, words);
                 val one = val::object();
                 one.set("written", a.written);
-                one.set("block", bytes_of(answer_block(file_.grammar, sg, lines_, words, a)));
+                val reasons = val::array();
+                for (const std::string& reason : reasons_not_written(sg, words, a))
+                    reasons.call<void>("push", bytes_of(reason));
+                one.set("reasons", reasons);
                 if (a.written) {
                     one.set("chance", chance_of(a.chance));
                     one.set("tree",

@@ -44,12 +44,12 @@ std::string written_block(const Grammar& g, const Sentence_grammar& sg, const st
 }
 
 std::string next_line(const Sentence_answer& a) {
-    if (a.next_count == 0) return "  Danach kann kein Wort folgen.\n";
-    std::string out = "  Folgen koennte:";
+    if (a.next_count == 0) return "Danach kann kein Wort folgen.";
+    std::string out = "Folgen koennte:";
     for (const std::string& w : a.next) out += ' ' + escaped(w);
     if (a.next_count > a.next.size())
         out += " (und " + std::to_string(a.next_count - a.next.size()) + " weitere)";
-    return out + "\n";
+    return out;
 }
 
 // "dem ersten Wort", "den ersten 3 Woertern"
@@ -57,20 +57,15 @@ std::string first_words(std::size_t n) {
     return n == 1 ? "dem ersten Wort" : "den ersten " + std::to_string(n) + " Woertern";
 }
 
-// Why the sentence cannot be written, where it leaves the grammar's sentences.
-std::string why_not(const Sentence_grammar& sg, const std::vector<std::string>& words,
-                    const Sentence_answer& a) {
-    if (sg.start >= size_of(sg.graph) || sg.start >= sg.graph.names.defined)
-        return "  Die Grammatik hat keine Kategorie " + start_category + ".\n";
-    if (!sg.can_end[sg.start]) return "  Kein Satz der Grammatik kann enden.\n";
-    if (a.begins == words.size()) {
-        const std::string start = words.empty() ? "  Dem leeren Satz" : "  Nach " + first_words(a.begins);
-        return start + " fehlt noch etwas.\n" + next_line(a);
-    }
+// Where the sentence leaves the grammar's sentences: at word `a.begins`, or at its end.
+std::string where_it_leaves(const Sentence_grammar& sg, const std::vector<std::string>& words,
+                            const Sentence_answer& a) {
+    if (a.begins == words.size())
+        return (words.empty() ? "Dem leeren Satz" : "Nach " + first_words(a.begins)) + " fehlt noch etwas.";
     const std::string& w = words[a.begins];
     std::string out = a.begins == 0
-                          ? std::string("  Kein Satz beginnt mit Wort 1 \"") + escaped(w) + "\""
-                          : "  Mit " + first_words(a.begins) + " beginnt ein Satz, mit Wort " +
+                          ? std::string("Kein Satz beginnt mit Wort 1 \"") + escaped(w) + "\""
+                          : "Mit " + first_words(a.begins) + " beginnt ein Satz, mit Wort " +
                                 std::to_string(a.begins + 1) + " \"" + escaped(w) + "\" keiner mehr";
     if (bracketed(w))
         out += ": es ist eine Kategorie, und die steht nie in einem Satz";
@@ -78,12 +73,7 @@ std::string why_not(const Sentence_grammar& sg, const std::vector<std::string>& 
         out += ": es ist laenger als eine Zeile der Datei";
     else if (!std::binary_search(sg.words.begin(), sg.words.end(), std::string_view(w)))
         out += ": die Grammatik kennt es nicht";
-    out += ".\n";
-    if (a.may_end && a.begins > 0)
-        out += a.begins == 1 ? "  Das erste Wort ist schon ein ganzer Satz.\n"
-                             : "  Die ersten " + with_noun(a.begins, "Wort", "Woerter") +
-                                   " sind schon ein ganzer Satz.\n";
-    return out + next_line(a);
+    return out + ".";
 }
 
 }  // namespace
@@ -113,7 +103,25 @@ std::string answer_block(const Grammar& g, const Sentence_grammar& sg, const std
                ": zu lang zum Pruefen: " + with_noun(words.size(), "Wort", "Woerter") + ", hoechstens " +
                std::to_string(longest_sentence) + "\n";
     std::string out = quoted_sentence(words) + ": kann " + (answer.written ? "" : "nicht ") + "entstehen\n";
-    return out + (answer.written ? written_block(g, sg, lines, answer) : why_not(sg, words, answer));
+    if (answer.written) return out + written_block(g, sg, lines, answer);
+    for (const std::string& reason : reasons_not_written(sg, words, answer)) out += "  " + reason + "\n";
+    return out;
+}
+
+std::vector<std::string> reasons_not_written(const Sentence_grammar& sg,
+                                             const std::vector<std::string>& words,
+                                             const Sentence_answer& answer) {
+    if (answer.written || answer.too_long) return {};
+    if (sg.start >= size_of(sg.graph) || sg.start >= sg.graph.names.defined)
+        return {"Die Grammatik hat keine Kategorie " + start_category + "."};
+    if (!sg.can_end[sg.start]) return {"Kein Satz der Grammatik kann enden."};
+    std::vector<std::string> reasons{where_it_leaves(sg, words, answer)};
+    if (answer.may_end && answer.begins > 0 && answer.begins < words.size())
+        reasons.push_back(answer.begins == 1 ? "Das erste Wort ist schon ein ganzer Satz."
+                                             : "Die ersten " + with_noun(answer.begins, "Wort", "Woerter") +
+                                                   " sind schon ein ganzer Satz.");
+    reasons.push_back(next_line(answer));
+    return reasons;
 }
 
 std::string answers_summary(std::size_t written, std::size_t checked, std::size_t unchecked) {

@@ -30,6 +30,12 @@ std::vector<Tree_node> tree_nodes(const Grammar& g, const Category_graph& graph,
 // could follow.
 std::string answer_block(const Grammar& g, const Sentence_grammar& sg, const std::vector<long>& lines,
                          const std::vector<std::string>& words, const Sentence_answer& answer);
+// Why a sentence cannot be written, a line each as the block writes it but without its indent and
+// line feed: where it leaves the grammar's sentences and what could follow. None for a sentence that
+// can be written or is too long to check.
+std::vector<std::string> reasons_not_written(const Sentence_grammar& sg,
+                                             const std::vector<std::string>& words,
+                                             const Sentence_answer& answer);
 // The last line: "3 von 4 Saetzen koennen entstehen", of the sentences checked, and
 // "; 1 Satz ist zu lang zum Pruefen" where some were not.
 std::string answers_summary(std::size_t written, std::size_t checked, std::size_t unchecked);

@@ -48,12 +48,6 @@ function removeButton(index) {
   return button;
 }
 
-// What the checker says after the first line, without the tree the page draws itself.
-function reasons(answer) {
-  const lines = textOf(answer.block).split("\n").slice(1);
-  return lines.filter((line) => line !== "").join("\n");
-}
-
 function exampleItem(sentence, answer, index) {
   const item = document.createElement("li");
   const button = document.createElement("button");
@@ -75,7 +69,7 @@ function exampleItem(sentence, answer, index) {
     verdict.textContent = "kann nicht entstehen";
     const why = document.createElement("pre");
     why.className = "why";
-    showText(why, reasons(answer).replace(/^ {2}/gmu, ""));
+    showText(why, answer.reasons.map(textOf).join("\n"));
     button.append(why);
   }
   button.addEventListener("click", () => {
