@@ -122,7 +122,7 @@ std::optional<Mixed> mixed(const Shares& shares, const Bounds& bounds) {
         weight[k] = saturating_times(shares[k], unit(allowed));
         sum = saturating_add(sum, saturating_times(weight[k], allowed));
     }
-    if (sum == never_ends - 1) return std::nullopt;  // proves nothing
+    if (sum == saturated) return std::nullopt;  // proves nothing
     return Mixed{{weight[0], weight[1], weight[2]}, sum};
 }
 

@@ -11,13 +11,16 @@
 #include "grammar_errors.h"  // Bound
 #include "grammar_types.h"
 
-// a + b, or never_ends - 1 where that would reach never_ends: costs saturate, and
-// a saturated cost is at least never_ends - 1.
+// Where counting stopped: a cost that would reach never_ends saturates here, and
+// a saturated cost is at least this much.
+constexpr std::size_t saturated = never_ends - 1;
+
+// a + b, or saturated where that would reach it.
 inline std::size_t saturating_add(std::size_t a, std::size_t b) {
-    return a < never_ends - 1 - b ? a + b : never_ends - 1;
+    return a < saturated - b ? a + b : saturated;
 }
 inline std::size_t saturating_times(std::size_t a, std::size_t b) {
-    return b == 0 || a <= (never_ends - 2) / b ? a * b : never_ends - 1;
+    return b == 0 || a <= (saturated - 1) / b ? a * b : saturated;
 }
 
 // The least cost of each category, by position (never_ends where no draws end it;

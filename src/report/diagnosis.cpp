@@ -10,6 +10,7 @@
 #include "analysis/analysis.h"
 #include "analysis/culprits.h"
 #include "analysis/fit.h"
+#include "analysis/least_costs.h"
 #include "analysis/suggestions.h"
 #include "analysis/undefined_words.h"
 #include "bounds.h"
@@ -127,7 +128,7 @@ Exceeded bounds_exceeded(const Grammar& g, const Analysis& analysis) {
     for (const Bound_least& b : fit.bounds) {
         const std::size_t least = b.least.cost[start];
         if (least <= b.allowed) continue;
-        const double low = least == never_ends - 1 ? least_below(fit, graph, b)[start] : 0;
+        const double low = least == saturated ? least_below(fit, graph, b)[start] : 0;
         ret.lines.push_back(shortest_exceeds_line(b.bound, at_least_text(least, low), b.allowed));
     }
     return ret;

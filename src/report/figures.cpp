@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "analysis/exact_branching.h"
+#include "analysis/least_costs.h"
 #include "numbers/directed.h"
 #include "numbers/ratio.h"
 #include "numbers/scaled.h"
@@ -168,14 +169,14 @@ std::string chance_at_least_text(const Branching& odds, Index c) {
 }
 
 std::string least_text(std::size_t least, double low) {
-    if (least != never_ends - 1) return std::to_string(least);
-    const double stopped_at = below(static_cast<double>(never_ends - 1));  // where counting stopped, or below
+    if (least != saturated) return std::to_string(least);
+    const double stopped_at = below(static_cast<double>(saturated));  // where counting stopped, or below
     return "mehr als 10^" + std::to_string(power_below(std::max(low, stopped_at)));
 }
 
 std::string at_least_text(std::size_t least, double low) {
     const std::string text = least_text(least, low);
-    return least != never_ends - 1 ? "mindestens " + text : text;
+    return least != saturated ? "mindestens " + text : text;
 }
 
 std::string count_text(const Count& count) {

@@ -10,6 +10,7 @@
 #include "analysis/alternative_lines.h"
 #include "analysis/culprits.h"
 #include "analysis/fit.h"
+#include "analysis/least_costs.h"
 #include "analysis/lengths.h"
 #include "analysis/suggestions.h"
 #include "analysis/undefined_words.h"
@@ -215,8 +216,7 @@ void odds_findings(Checked& c) {
     } else {
         const Grammar& g = c.file.grammar;
         const std::size_t shortest = analysis.least[s];
-        const double low =
-            shortest == never_ends - 1 ? least_costs_below(analysis.graph, {}, Bound::words)[s] : 0;
+        const double low = shortest == saturated ? least_costs_below(analysis.graph, {}, Bound::words)[s] : 0;
         c.findings.push_back({line, Level::hinweis,
                               summary_finding(g.size(), alternatives_count(g), least_text(shortest, low),
                                               mean_text(analysis, s))});
@@ -237,7 +237,7 @@ void variety_findings(Checked& c) {
 // The same as figures.h writes it; where it saturated, from lower bounds.
 std::string alternative_least_text(const Category_graph& graph, const Fit& fit, const Bound_least& b, Index a,
                                    std::size_t least) {
-    if (least != never_ends - 1) return at_least_text(least, 0);
+    if (least != saturated) return at_least_text(least, 0);
     const std::vector<double> low = least_below(fit, graph, b);
     double sum = 0;
     for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k)
@@ -318,7 +318,7 @@ void bound_findings(Checked& c) {
     for (const Bound_least& b : fit.bounds) {
         const std::size_t shortest = b.least.cost[s];
         if (shortest > b.allowed) {
-            const double low = shortest == never_ends - 1 ? least_below(fit, graph, b)[s] : 0;
+            const double low = shortest == saturated ? least_below(fit, graph, b)[s] : 0;
             c.findings.push_back(
                 {line, Level::fehler,
                  shortest_exceeds_finding(b.bound, at_least_text(shortest, low), b.allowed)});
