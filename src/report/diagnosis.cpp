@@ -125,12 +125,10 @@ Exceeded bounds_exceeded(const Grammar& g, const Analysis& analysis) {
     if (fit.fitting == Fitting::perhaps_none) ret.perhaps = perhaps_none_line(together);
     if (fit.fitting == Fitting::fits_none) ret.lines.push_back(fits_none_line(together));
     if (fit.fitting != Fitting::exceeds_one) return ret;
-    for (const Bound_least& b : fit.bounds) {
-        const std::size_t least = b.least.cost[start];
-        if (least <= b.allowed) continue;
-        const double low = least == saturated ? least_below(fit, graph, b)[start] : 0;
-        ret.lines.push_back(shortest_exceeds_line(b.bound, at_least_text(least, low), b.allowed));
-    }
+    for (const Bound_least& b : fit.bounds)
+        if (b.least.cost[start] > b.allowed)
+            ret.lines.push_back(
+                shortest_exceeds_line(b.bound, bound_least_text(fit, graph, b, start), b.allowed));
     return ret;
 }
 

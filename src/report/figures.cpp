@@ -179,6 +179,11 @@ std::string at_least_text(std::size_t least, double low) {
     return least != saturated ? "mindestens " + text : text;
 }
 
+std::string bound_least_text(const Fit& fit, const Category_graph& graph, const Bound_least& b, Index c) {
+    const std::size_t least = b.least.cost[c];
+    return at_least_text(least, least == saturated ? least_below(fit, graph, b)[c] : 0);
+}
+
 std::string count_text(const Count& count) {
     if (!count.huge) return std::to_string(count.exact);
     const double log10_low = log10_below(count.low);

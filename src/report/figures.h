@@ -8,6 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/ending.h"
+#include "analysis/fit.h"
 #include "analysis/variety.h"
 #include "core/names.h"
 #include "numbers/ratio.h"
@@ -37,6 +38,9 @@ std::string chance_at_least_text(const Branching& odds, Index c);
 std::string least_text(std::size_t least, double low);
 // The same for what every sentence takes at least: "mindestens 4194304", "mehr als 10^K".
 std::string at_least_text(std::size_t least, double low);
+// What every sentence from category c takes at least of what b counts, as
+// at_least_text writes it, from the fit's lower bounds where counting saturated.
+std::string bound_least_text(const Fit& fit, const Category_graph& graph, const Bound_least& b, Index c);
 // A number of sentences: "12"; "mehr als 10^K" past 64 bits, with the largest K a bound shows.
 std::string count_text(const Count& count);
 // The chance that two sentences are one derivation, in percent with two significant

@@ -316,12 +316,10 @@ void bound_findings(Checked& c) {
     if (fit.fitting == Fitting::does_not_end) return;
     const long line = c.line_of[graph.first_alternative[s]];
     for (const Bound_least& b : fit.bounds) {
-        const std::size_t shortest = b.least.cost[s];
-        if (shortest > b.allowed) {
-            const double low = shortest == saturated ? least_below(fit, graph, b)[s] : 0;
+        if (b.least.cost[s] > b.allowed) {
             c.findings.push_back(
                 {line, Level::fehler,
-                 shortest_exceeds_finding(b.bound, at_least_text(shortest, low), b.allowed)});
+                 shortest_exceeds_finding(b.bound, bound_least_text(fit, graph, b, s), b.allowed)});
         } else if (Finding past = first_alternative_past(c, fit, b); past.line != 0) {
             c.findings.push_back(std::move(past));
         }
