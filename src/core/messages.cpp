@@ -163,20 +163,21 @@ std::string listed(const Name_list& names, std::string (*show)(std::string_view)
     return ret;
 }
 
+// The hint at the category meant; `start`: the word is the start category, whose
+// name is fixed, so that the near one is the misspelling.
+std::string nearest_hint(bool start, std::string_view shown_name) {
+    const std::string name(shown_name);
+    return start ? "; vielleicht ist " + name + " falsch geschrieben" : "; gemeint ist vielleicht " + name;
+}
+
 }  // namespace
 
-// The start category's name is fixed, so a near one is the misspelling.
 Name_list first_names(const Names& names, const std::vector<Index>& numbers, std::size_t most) {
     Name_list list;
     list.count = numbers.size();
     for (std::size_t k = 0; k < numbers.size() && k < most; ++k)
         list.first.push_back(names.names[numbers[k]]);
     return list;
-}
-
-std::string nearest_hint(bool start, std::string_view shown_name) {
-    const std::string name(shown_name);
-    return start ? "; vielleicht ist " + name + " falsch geschrieben" : "; gemeint ist vielleicht " + name;
 }
 
 std::string undefined_line(const std::string& word, const Name_list& users, const std::string* nearest) {
@@ -189,9 +190,9 @@ std::string undefined_line(const std::string& word, const Name_list& users, cons
     return line + "\n";
 }
 
-std::string how_many_more_line(std::size_t count, std::size_t shown) {
-    if (count <= shown) return "";
-    const std::size_t more = count - shown;
+std::string how_many_more_line(std::size_t count, std::size_t count_shown) {
+    if (count <= count_shown) return "";
+    const std::size_t more = count - count_shown;
     return "und " + with_noun(more, "weitere Kategorie", "weitere Kategorien") + '\n';
 }
 

@@ -45,9 +45,8 @@ struct Name_list {
 constexpr std::size_t most_names = 10;
 // The first `most` of the names numbered `numbers`, and how many there are.
 Name_list first_names(const Names& names, const std::vector<Index>& numbers, std::size_t most);
-std::string nearest_hint(bool start_category, std::string_view shown_name);
 std::string undefined_line(const std::string& word, const Name_list& users, const std::string* nearest);
-std::string how_many_more_line(std::size_t count, std::size_t shown);  // empty when none are left
+std::string how_many_more_line(std::size_t count, std::size_t count_shown);  // empty when none are left
 std::string mark_line(std::string_view name_after_mark);
 // `cause`, when given, is the undefined word that keeps the category from ending.
 std::string cannot_end_line(const std::string& name, const std::string* cause);
