@@ -128,15 +128,18 @@ void undefined_findings(Checked& c) {
     add_bounded(c, std::move(kind));
 }
 
+// The undefined words that unreachable names are compared with, at most: each
+// comparison is a walk through a name.
+constexpr std::size_t most_words_compared = 1000;
+
 // Per unreachable category of the first that are told of, an undefined word so
 // near its name that the one may be meant for the other.
 std::vector<const std::string*> used_near(const Checked& c) {
     const Category_graph& graph = c.analysis.graph;
     std::vector<const std::string*> undefined;
     for (const Undefined_word& word : c.undefined) undefined.push_back(graph.names.names[word.word]);
-    undefined.resize(
-        std::min<std::size_t>(undefined.size(), 1000));  // each comparison is a walk through a name
-    std::vector<std::pair<long, Index>> unreachable;     // line, category
+    undefined.resize(std::min(undefined.size(), most_words_compared));
+    std::vector<std::pair<long, Index>> unreachable;  // line, category
     for (Index k = 0; k < graph.names.defined; ++k)
         if (!c.analysis.reachable[k] && bracketed(*graph.names.names[k]))
             unreachable.emplace_back(c.line_of[graph.first_alternative[k]], k);
