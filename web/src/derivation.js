@@ -10,6 +10,7 @@ export function showTree(element, tree, goToLine) {
     const button = document.createElement("button");
     button.type = "button";
     button.className = "node";
+    // For the browser test, which reads each node's line, also of one without a line to go to.
     button.dataset.line = String(node.line);
     const text = document.createElement("span");
     showText(text, textOf(node.text));

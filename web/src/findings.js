@@ -7,6 +7,7 @@ function findingButton(f, goToLine) {
   const button = document.createElement("button");
   button.type = "button";
   button.className = `finding ${f.level.toLowerCase()}`;
+  // For the browser test, which finds a finding by its line.
   button.dataset.line = String(f.line);
   const line = document.createElement("span");
   line.className = "line";

@@ -22,9 +22,11 @@ const grammarFileName = "grammatik.txt";
 // What the views show of any grammar, however large.
 const limits = { listingBytes: 256 * 1024, findings: 500, words: 200 };
 
-// The browser test and the benchmark wait on these: the job last asked for, the
-// one all views show, and how long it took. Without them they could only guess
-// from the views whether the page has settled.
+// The browser test and the benchmark wait on these: the job last asked for
+// (asked), the one all views show (analysed) and how long it took (analysisMs),
+// the one whose answers show (answered), and when the first sentences showed
+// (readyMs). Without them they could only guess from the views whether the page
+// has settled.
 const timing = document.body.dataset;
 const analysis = state.analysis;
 
