@@ -82,8 +82,9 @@ bool solve_means(const Analysis& analysis, const Index* begin, const Index* end,
 }
 
 // A category alone in its component ends with the terms that do not use it over 1
-// less those that use it once; none where one uses it twice, which makes the
-// chance a root that need not be a fraction.
+// less those that use it once, each alternative's share 1/n times the chances of
+// its other uses; none where one uses it twice, which makes the chance a root that
+// need not be a fraction.
 bool solve_chance(const Analysis& analysis, const Index* begin, const Index* end,
                   std::vector<std::optional<Ratio>>& chance) {
     const Index c = *begin;
@@ -93,40 +94,12 @@ bool solve_chance(const Analysis& analysis, const Index* begin, const Index* end
     } else if (analysis.least[c] == never_ends) {
         chance[c] = Ratio{};
     } else {
-        // Each alternative's share is 1/n times the chances of its other uses.
         const Category_graph& graph = analysis.graph;
-        const std::optional<Ratio> share =
-            ratio(1, graph.first_alternative[c + 1] - graph.first_alternative[c]);
-        Linear_sum sum;
-        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a)
-            if (!add(sum, term_of(graph, c, a, share, chance))) return false;
-        chance[c] = fixed_point(sum);
+        const std::optional<Ratio> share = ratio(1, alternatives_of(graph, c));
+        const auto share_of = [&share](Index) -> const std::optional<Ratio>& { return share; };
+        return solve_alone(graph, begin, end, share_of, chance);
     }
-    return chance[c].has_value();
-}
-
-// Alternative a's share of its category c's chance: 1/n_c times the chances of
-// its uses outside c's component, and how often it uses a member, and which.
-struct Chance_term {
-    std::optional<Ratio> factor;
-    std::size_t uses_within = 0;
-    std::size_t member = 0;  // when it uses one
-};
-
-Chance_term chance_term(const Analysis& analysis, const Index* begin, const Index* end, Index c, Index a,
-                        const std::vector<std::optional<Ratio>>& chance) {
-    const Category_graph& graph = analysis.graph;
-    Chance_term t{ratio(1, graph.first_alternative[c + 1] - graph.first_alternative[c])};
-    for (Index u = graph.first_use[a]; u != graph.first_use[a + 1] && t.factor; ++u) {
-        const Index w = graph.uses[u];
-        if (analysis.components.of[w] == analysis.components.of[c]) {
-            ++t.uses_within;
-            t.member = static_cast<std::size_t>(std::find(begin, end, w) - begin);
-        } else {
-            t.factor = chance[w] ? t.factor * *chance[w] : std::nullopt;
-        }
-    }
-    return t;
+    return true;
 }
 
 // Row i of x_i - the terms that use a member once = the terms that use none, as
@@ -136,12 +109,17 @@ std::optional<std::vector<Ratio>> chance_row(const Analysis& analysis, const Ind
     const Category_graph& graph = analysis.graph;
     const auto n = static_cast<std::size_t>(end - begin);
     std::vector<std::optional<Ratio>> row(n + 1, Ratio{});
-    Whole own_num;  // the diagonal is 1 - own_num / own_den
-    Whole own_den = whole(1);
-    for (Index a = graph.first_alternative[begin[i]]; a != graph.first_alternative[begin[i] + 1]; ++a) {
-        const Chance_term t = chance_term(analysis, begin, end, begin[i], a, chance);
-        if (!t.factor || t.uses_within > 1) return std::nullopt;
-        std::optional<Ratio>& entry = row[t.uses_within == 0 ? n : t.member];
+    // Each alternative's share is 1/n times the chances of its uses outside the
+    // component, and it holds the member it uses, if one.
+    const Index c = begin[i];
+    const std::optional<Ratio> share = ratio(1, alternatives_of(graph, c));
+    const auto within = [&](Index u) {
+        return analysis.components.of[graph.uses[u]] == analysis.components.of[c];
+    };
+    for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
+        const Term t = term_of(graph, a, share, within, value_among(graph, chance));
+        if (!t.factor || t.own > 1) return std::nullopt;
+        std::optional<Ratio>& entry = row[t.own == 0 ? n : place_of(begin, end, graph.uses[t.last])];
         entry = entry + *t.factor;
         if (!entry) return std::nullopt;
     }
@@ -193,15 +171,15 @@ bool solve_chances(const Analysis& analysis, const Index* begin, const Index* en
 }  // namespace
 
 std::optional<Ratio> exact_mean(const Analysis& analysis, Index c) {
-    return exact_walk(analysis.graph, analysis.components, c,
-                      [&](const Index* begin, const Index* end, std::vector<std::optional<Ratio>>& mean) {
-                          return solve_means(analysis, begin, end, mean);
-                      });
+    return exact_value(analysis.graph, analysis.components, c,
+                       [&](const Index* begin, const Index* end, std::vector<std::optional<Ratio>>& mean) {
+                           return solve_means(analysis, begin, end, mean);
+                       });
 }
 
 std::optional<Ratio> exact_chance(const Analysis& analysis, Index c) {
-    return exact_walk(analysis.graph, analysis.components, c,
-                      [&](const Index* begin, const Index* end, std::vector<std::optional<Ratio>>& chance) {
-                          return solve_chances(analysis, begin, end, chance);
-                      });
+    return exact_value(analysis.graph, analysis.components, c,
+                       [&](const Index* begin, const Index* end, std::vector<std::optional<Ratio>>& chance) {
+                           return solve_chances(analysis, begin, end, chance);
+                       });
 }

@@ -154,36 +154,22 @@ void settle(Known& k, const Members& m, std::vector<Index>& local) {
     settle_coincidence(k, m, local);
 }
 
-// Alternative a's chance of being drawn twice from its category c, merged with
-// those alike: p^2.
+// Alternative a's chance of being drawn twice from its category c, p^2, where
+// alike alternatives count as one: the first of them with their number, the
+// others with 0.
 std::optional<Ratio> drawn_twice(const Known& k, Index c, Index a) {
-    const std::optional<Ratio> p =
-        ratio(k.kinds[a], k.graph.first_alternative[c + 1] - k.graph.first_alternative[c]);
+    const std::optional<Ratio> p = ratio(k.kinds[a], alternatives_of(k.graph, c));
     return p ? *p * *p : std::nullopt;
-}
-
-// The coincidence of category c, whose uses outside its component are known as
-// fractions: the terms that do not use c over 1 less those that use it once,
-// where c is on a cycle alone. None where c uses itself twice in one
-// alternative, or where the fractions stop fitting.
-std::optional<Ratio> exact_coincidence_of(const Known& k, Index c,
-                                          const std::vector<std::optional<Ratio>>& exact) {
-    Linear_sum sum;
-    for (Index a = k.graph.first_alternative[c]; a != k.graph.first_alternative[c + 1]; ++a)
-        if (k.kinds[a] != 0 && !add(sum, term_of(k.graph, c, a, drawn_twice(k, c, a), exact)))
-            return std::nullopt;
-    return fixed_point(sum);
 }
 
 // The start's coincidence as a fraction, where none of the categories it
 // reaches shares a cycle with another.
 std::optional<Ratio> exact_coincidence(const Known& k, Index start) {
-    return exact_walk(k.graph, k.components, start,
-                      [&](const Index* begin, const Index* end, std::vector<std::optional<Ratio>>& exact) {
-                          if (end - begin != 1) return false;
-                          exact[*begin] = exact_coincidence_of(k, *begin, exact);
-                          return exact[*begin].has_value();
-                      });
+    return exact_value(k.graph, k.components, start,
+                       [&](const Index* begin, const Index* end, std::vector<std::optional<Ratio>>& exact) {
+                           const auto share = [&](Index a) { return drawn_twice(k, *begin, a); };
+                           return solve_alone(k.graph, begin, end, share, exact);
+                       });
 }
 
 // A lower bound on the start's coincidence that holds below a double's range:

@@ -26,10 +26,12 @@ std::optional<Ratio> operator+(const Ratio& a, const Ratio& b);
 std::optional<Ratio> operator*(const Ratio& a, const Ratio& b);
 
 // A term of an unknown x's equation x = ...: its factor apart from x, empty when
-// it did not fit, and how often it holds x.
+// it did not fit, and how often it holds x, or the unknowns of a system; where it
+// holds one, `last` says which, as the caller numbers them.
 struct Term {
     std::optional<Ratio> factor;
     std::size_t own = 0;
+    std::size_t last = 0;
 };
 
 // The terms summed so far, as constant + linear * x.
