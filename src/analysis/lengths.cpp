@@ -197,14 +197,12 @@ std::optional<Ratio> alternative_at(const Exact_lengths& l, Index a, std::size_t
 // The chance that alternative a's uses but use u write nothing; none where one of
 // them is not known yet, a second member of u's cycle, or the fractions stop fitting.
 std::optional<Ratio> others_empty(const Exact_lengths& l, Index a, Index u) {
-    std::optional<Ratio> factor = Ratio{whole(1), whole(1)};
-    for (Index v = l.graph.first_use[a]; v != l.graph.first_use[a + 1] && factor; ++v) {
-        if (v == u) continue;
-        const std::vector<Ratio>& other = l.series[l.graph.uses[v]];
-        if (other.empty()) return std::nullopt;
-        factor = factor * other[0];
-    }
-    return factor;
+    const auto empty = [&l](Index v) -> const Ratio* {
+        const std::vector<Ratio>& series = l.series[l.graph.uses[v]];
+        return series.empty() ? nullptr : &series.front();
+    };
+    const auto is_u = [u](Index v) { return v == u; };
+    return term_of(l.graph, a, Ratio{whole(1), whole(1)}, is_u, empty).factor;
 }
 
 // Row i of coefficient n of the component [begin, end): x_i less the steps without
@@ -227,7 +225,7 @@ std::optional<std::vector<Ratio>> length_row(const Exact_lengths& l, const Compo
             if (components.of[w] != components.of[c]) continue;
             const std::optional<Ratio> factor = others_empty(l, a, u);
             if (!factor) return std::nullopt;
-            const auto j = static_cast<std::size_t>(std::find(begin, end, w) - begin);
+            const std::size_t j = place_of(begin, end, w);
             row[j] = sum(row[j], factor);
         }
     }
@@ -270,31 +268,27 @@ bool settle_lengths(Exact_lengths& l, const Components& components, const Index*
 
 }  // namespace
 
+// A component's coefficients need only its own lower ones and those of the
+// components it uses, so each is settled up to up_to before the next.
 std::vector<Ratio> exact_lengths(const Sentence_grammar& sg, std::size_t up_to) {
     const Category_graph& graph = sg.graph;
     if (sg.start >= graph.names.defined || up_to > most_exact_words) return {};
-    const std::vector<bool> reached = reachable_from(graph, sg.start);
-    if (static_cast<std::size_t>(std::count(reached.begin(), reached.end(), true)) >
-        most_exact_length_categories)
-        return {};
     const Components components = strong_components(graph);
     Exact_lengths l{graph, std::vector<std::vector<Ratio>>(size_of(graph)),
                     std::vector<std::vector<std::vector<Ratio>>>(graph.plain_words.size())};
     for (Index a = 0; a < graph.plain_words.size(); ++a)
         l.prefixes[a].resize(graph.first_use[a + 1] - graph.first_use[a]);
-    for (std::size_t n = 0; n <= up_to; ++n) {
-        for (std::size_t k = 0; k + 1 < components.first_member.size(); ++k) {
-            const Index* begin = components.members.data() + components.first_member[k];
-            const Index* end = components.members.data() + components.first_member[k + 1];
-            if (!reached[*begin]) continue;
+    const bool settled = exact_walk(
+        graph, components, sg.start, most_exact_length_categories, [&](const Index* begin, const Index* end) {
             if (*begin >= graph.names.defined) {
-                l.series[*begin].emplace_back();  // an undefined word never ends
-            } else if (!settle_lengths(l, components, begin, end, n)) {
-                return {};
+                l.series[*begin].resize(up_to + 1);  // an undefined word never ends
+                return true;
             }
-        }
-    }
-    return l.series[sg.start];
+            for (std::size_t n = 0; n <= up_to; ++n)
+                if (!settle_lengths(l, components, begin, end, n)) return false;
+            return true;
+        });
+    return settled ? std::move(l.series[sg.start]) : std::vector<Ratio>{};
 }
 
 // The most a sentence from the start takes, counting each alternative's plain
