@@ -11,6 +11,7 @@
 
 #include "analysis/lengths.h"
 #include "analysis/sentence_parse.h"
+#include "grammar.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "grammar_diagnosis.h"  // the diagnosis was declared here once: its callers still find it
-#include "grammar_types.h"
+#include "grammar_types.h"      // the grammar's types, never_ends and bracketed
 
 // Reading and listing
 Grammar read_file(const char* in_datei);
@@ -23,9 +23,6 @@ std::vector<std::string> split(const std::string& s);
 // Sentence_too_long (a std::length_error) and Nrand_out_of_range (a std::domain_error).
 std::vector<std::string> gen_sentence(const Grammar& g);
 void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>& ret);
-// Whether s names a category: "<", then anything, then ">". Inline, since the
-// analyses ask it of every word.
-inline bool bracketed(const std::string& s) { return s.size() > 1 && s.front() == '<' && s.back() == '>'; }
 int nrand(int n);
 
 // Output of the driver: a line feed, then every word followed by one blank;

@@ -12,7 +12,7 @@
 #include "core/generator.h"
 #include "core/names.h"
 #include "core/reader.h"
-#include "grammar.h"
+#include "grammar_types.h"
 #include "run/run.h"
 
 Grammar gr;

@@ -7,7 +7,7 @@
 
 #include "analysis/alike.h"
 #include "analysis/least_costs.h"
-#include "grammar.h"  // bracketed
+#include "grammar_types.h"
 
 namespace {
 

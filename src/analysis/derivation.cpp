@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "grammar.h"  // bracketed
+#include "grammar_types.h"
 
 std::vector<std::string> words_of(const Grammar& g, const Category_graph& graph, const Derivation& d) {
     std::vector<std::string> out;

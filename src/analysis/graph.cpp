@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "grammar.h"  // bracketed
+#include "grammar_types.h"
 
 // One pass over the words, the bracketed ones kept to be numbered all at once:
 // on the 3.5 million words of 1M lines the graph took 0.31 s in two, 0.24 s so.

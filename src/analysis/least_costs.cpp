@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "grammar.h"  // bracketed
+#include "grammar_types.h"
 #include "numbers/directed.h"
 
 namespace {

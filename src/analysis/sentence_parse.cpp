@@ -18,7 +18,7 @@
 #include "analysis/least_costs.h"
 #include "analysis/variety.h"
 #include "core/words.h"
-#include "grammar.h"  // bracketed
+#include "grammar_types.h"
 
 namespace {
 

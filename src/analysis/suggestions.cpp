@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "grammar.h"  // bracketed
+#include "grammar_types.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "grammar.h"
 #include "grammar_errors.h"
 
 int nrand(int n) {

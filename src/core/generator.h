@@ -8,7 +8,7 @@
 
 #include "bounds.h"
 #include "core/names.h"
-#include "grammar.h"
+#include "grammar_types.h"
 
 // A word of a resolved alternative. A plain word has `category` plain_word; a
 // category its number, or undefined_category when the grammar lacks it. Each

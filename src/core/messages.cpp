@@ -12,7 +12,6 @@
 
 #include "bounds.h"
 #include "core/names.h"
-#include "grammar.h"
 
 namespace {
 

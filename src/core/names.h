@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "grammar.h"
+#include "grammar_types.h"
 
 // Numbers, counts and offsets of a grammar's parts: 32 bits keep the tables small,
 // and a grammar of four billion alternatives would not fit in memory anyway.

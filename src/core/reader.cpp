@@ -11,6 +11,7 @@
 
 #include "core/messages.h"
 #include "core/words.h"
+#include "grammar.h"
 
 namespace {
 

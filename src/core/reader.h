@@ -10,7 +10,7 @@
 
 #include "core/file_lines.h"
 #include "core/names.h"
-#include "grammar.h"
+#include "grammar_types.h"
 
 // The grammar of a file's lines, how the reading ended, and where its lines went.
 struct File_grammar {

@@ -17,7 +17,6 @@
 #include "core/file_lines.h"
 #include "core/messages.h"
 #include "core/names.h"
-#include "grammar.h"
 #include "grammar_diagnosis.h"
 #include "report/diagnosis.h"
 #include "report/figures.h"
