@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 #include "analysis/linear_solve.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr int most_newton_steps = 200;
 constexpr int most_sweeps = 400;
 constexpr int most_complement_steps = 60;
+constexpr int few_sweeps = 2;
 constexpr int more_sweeps = 8;
 constexpr long most_solver_steps = 2000;
 // The passes over the system that a solution may take: enough for a small one to be
@@ -269,22 +271,40 @@ Row_users row_users(const Polynomial_system& s) {
     return u;
 }
 
-// Whether every row reaches a strict one through the unknowns its terms use.
-bool all_reach(const Polynomial_system& s, std::vector<bool> reached) {
+// Whether every row reaches a marked one through the unknowns its terms use, in
+// at most `steps` steps.
+bool all_reach(const Polynomial_system& s, std::vector<bool> reached,
+               std::size_t steps = std::numeric_limits<std::size_t>::max()) {
     const Row_users u = row_users(s);
     std::vector<Index> pending;
     for (std::size_t j = 0; j < reached.size(); ++j)
         if (reached[j]) pending.push_back(static_cast<Index>(j));
-    while (!pending.empty()) {
-        const Index j = pending.back();
-        pending.pop_back();
-        for (Index k = u.first[j]; k != u.first[j + 1]; ++k)
-            if (!reached[u.users[k]]) {
-                reached[u.users[k]] = true;
-                pending.push_back(u.users[k]);
-            }
+    std::vector<Index> next;
+    for (; steps > 0 && !pending.empty(); --steps) {
+        for (const Index j : pending)
+            for (Index k = u.first[j]; k != u.first[j + 1]; ++k)
+                if (!reached[u.users[k]]) {
+                    reached[u.users[k]] = true;
+                    next.push_back(u.users[k]);
+                }
+        pending.swap(next);
+        next.clear();
     }
     return std::all_of(reached.begin(), reached.end(), [](bool b) { return b; });
+}
+
+// Whether every row lies within `sweeps` steps of one that surely loses or that
+// multiplies unknowns: only there does scaling a point open a gap between it and
+// g, elsewhere g is linear and keeps none, and each sweep carries the gaps one
+// step on to the rows that use them.
+bool gaps_within(const Polynomial_system& s, int sweeps) {
+    std::vector<bool> opens(unknowns(s), false);
+    for (std::size_t i = 0; i < unknowns(s); ++i) {
+        opens[i] = s.lost_low[i] > 0;
+        for (Index term = s.first_term[i]; term != s.first_term[i + 1] && !opens[i]; ++term)
+            opens[i] = s.first_factor[term + 1] - s.first_factor[term] > 1;
+    }
+    return all_reach(s, std::move(opens), static_cast<std::size_t>(sweeps));
 }
 
 // g(u) <= u with g rounded up, strictly in some rows that every row reaches through
@@ -468,9 +488,14 @@ Fixed_point least_fixed_point(const Polynomial_system& s, double ceiling) {
         const std::vector<double> estimate = complement_estimate(s, row_begins(s), budget);
         Trials above_trials;
         Trials below_trials;
-        with_bounds(p, complement_bounds(s, estimate, 2, above_trials, below_trials));
-        // Near 0 the complement keeps too few digits, and Newton's method from below is better.
-        if (tight(p, 1e-12, 0)) return {p.low, p.high, true};
+        // Where some row lies farther from every gap than two sweeps carry them,
+        // two sweeps leave it without one, and its points fail on every side: on
+        // 1M lines of 100,000 categories that name each other, 24 sweeps of 48.
+        if (gaps_within(s, few_sweeps)) {
+            with_bounds(p, complement_bounds(s, estimate, few_sweeps, above_trials, below_trials));
+            // Near 0 the complement keeps too few digits, and Newton's method from below is better.
+            if (tight(p, 1e-12, 0)) return {p.low, p.high, true};
+        }
         // A row that loses nothing itself rises only as the rows it uses do, one
         // sweep at a time: where two sweeps leave the bounds apart, a few more
         // often close them, for far less than Newton's method from below takes.
