@@ -37,7 +37,7 @@ Analysis analyse(const Grammar& g) {
 
 Analysis analyse_considered(const Grammar& g) {
     Analysis analysis = shape_of(g);
-    const std::vector<bool> looked_at = considered(analysis.graph, analysis.start);
+    const std::vector<bool> looked_at = considered(analysis.graph, analysis.start, analysis.reachable);
     analysis.odds = odds(analysis.graph, analysis.components, can_end(analysis.least), &looked_at);
     return analysis;
 }

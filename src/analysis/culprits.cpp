@@ -2,7 +2,6 @@
 // Finding the undefined words to blame where a category never ends, or does not end surely.
 #include "analysis/culprits.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "analysis/ending.h"
@@ -87,73 +86,15 @@ std::vector<Index> undefined_causes(const Category_graph& graph, const std::vect
     return cause;
 }
 
-namespace {
-
-// The categories `start` reaches and the undefined words, each of those defined
-// as ending at once: numbered, as the grammar's categories are, by their names'
-// order, and built from the graph rather than from a copy of the grammar.
-struct Ending {
-    Category_graph graph;
-    Index start;
-    std::vector<Index> old;  // per category of the new graph that was listed, its old number
-};
-
-Ending ending_graph(const Category_graph& graph, Index start, const std::vector<bool>& reached,
-                    const std::vector<Undefined_word>& undefined) {
-    const auto& names = graph.names.names;
-    std::vector<Index> order;  // the old numbers, in the new order
-    auto word = undefined.begin();
-    for (Index c = 0; c < graph.names.defined; ++c) {
-        if (!reached[c]) continue;
-        for (; word != undefined.end() && *names[word->word] < *names[c]; ++word) order.push_back(word->word);
-        order.push_back(c);
-    }
-    for (; word != undefined.end(); ++word) order.push_back(word->word);
-    std::vector<Index> renumbered(size_of(graph), no_category);
-    for (Index k = 0; k < order.size(); ++k) renumbered[order[k]] = k;
-    Ending e{{}, renumbered[start], order};
-    Category_graph& ending = e.graph;
-    ending.names.defined = checked_index(order.size());
-    for (const Index old : order) ending.names.names.push_back(names[old]);
-    ending.first_use.push_back(0);
-    for (const Index old : order) {
-        ending.first_alternative.push_back(checked_index(ending.plain_words.size()));
-        if (old >= graph.names.defined) {  // one empty alternative
-            ending.plain_words.push_back(0);
-            ending.first_use.push_back(checked_index(ending.uses.size()));
-            continue;
-        }
-        for (Index a = graph.first_alternative[old]; a != graph.first_alternative[old + 1]; ++a) {
-            ending.plain_words.push_back(graph.plain_words[a]);
-            for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
-                Index& number = renumbered[graph.uses[k]];
-                if (number == no_category) {  // an undefined word not listed stays undefined
-                    number = checked_index(ending.names.names.size());
-                    ending.names.names.push_back(names[graph.uses[k]]);
-                }
-                ending.uses.push_back(number);
-            }
-            ending.first_use.push_back(checked_index(ending.uses.size()));
-        }
-    }
-    ending.first_alternative.resize(size_of(ending) + 1, checked_index(ending.plain_words.size()));
-    return e;
-}
-
-}  // namespace
-
 // What can end there is what could end before, or could if the undefined words
-// did: no least costs of the new graph. With that and no means this takes 0.20 s
-// instead of 0.39 s on 1M lines of 100,000 categories that name each other.
-bool ends_surely_but_for(const Category_graph& graph, Index start, const std::vector<bool>& reached,
-                         const std::vector<std::size_t>& least,
-                         const std::vector<Undefined_word>& undefined) {
-    const Ending e = ending_graph(graph, start, reached, undefined);
-    const std::vector<Index> causes = undefined_causes(graph, least);
-    std::vector<bool> can_end(size_of(e.graph), false);
-    for (Index k = 0; k < e.old.size(); ++k) {
-        const Index old = e.old[k];
-        can_end[k] = old >= graph.names.defined || least[old] != never_ends || causes[old] != no_category;
-    }
-    return ends_surely(e.graph, e.start, can_end);
+// did: no least costs anew. Asked on the graph itself, with its components,
+// rather than on a copy with the undefined words defined: on 1M lines of
+// 100,000 categories that name each other 7.9 % of the checker's samples, now 3.0 %.
+bool ends_surely_but_for(const Category_graph& graph, const Components& components,
+                         const std::vector<bool>& reached, const std::vector<std::size_t>& least,
+                         const std::vector<Index>& causes) {
+    std::vector<bool> can_end(size_of(graph), false);
+    for (Index c = 0; c < size_of(graph); ++c)
+        can_end[c] = c >= graph.names.defined || least[c] != never_ends || causes[c] != no_category;
+    return ends_surely_if_words_end(graph, components, reached, can_end);
 }

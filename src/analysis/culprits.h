@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "analysis/graph.h"
-#include "analysis/undefined_words.h"
 
 // Per category of the graph: when it can never end, but could if the undefined
 // words were defined, the number of an undefined word it waits on; else
@@ -15,11 +14,12 @@
 // draws end it).
 std::vector<Index> undefined_causes(const Category_graph& graph, const std::vector<std::size_t>& least);
 
-// Whether "<sentence>", defined and numbered `start`, would end surely if each
-// of the undefined words it reaches, `undefined` (all of them), ended at once:
-// then they alone keep it from ending surely. `reached` is what `start` reaches,
-// as reachable_from gives it, and `least` as for undefined_causes.
-bool ends_surely_but_for(const Category_graph& graph, Index start, const std::vector<bool>& reached,
-                         const std::vector<std::size_t>& least, const std::vector<Undefined_word>& undefined);
+// Whether "<sentence>", defined, would end surely if each of the undefined words
+// it reaches ended at once: then they alone keep it from ending surely.
+// `reached` is what it reaches, as reachable_from gives it, `components` the
+// graph's, `least` as for undefined_causes and `causes` what that gives.
+bool ends_surely_but_for(const Category_graph& graph, const Components& components,
+                         const std::vector<bool>& reached, const std::vector<std::size_t>& least,
+                         const std::vector<Index>& causes);
 
 #endif

@@ -138,6 +138,13 @@ bool settle_ends(const Category_graph& graph, const Component& component, const 
     return q.tight;
 }
 
+void end_surely(const Component& component, Branching& odds) {
+    for (const Index* c = component.begin; c != component.end; ++c) {
+        odds.ends[*c] = odds.ends_low[*c] = odds.ends_high[*c] = 1;
+        odds.ends_surely[*c] = true;
+    }
+}
+
 // A category outside every cycle, whose uses all end surely, takes its mean
 // straight from theirs; that is most categories of a large grammar.
 bool settled_alone(const Category_graph& graph, const Component& component, const std::vector<bool>& can_end,
@@ -146,8 +153,7 @@ bool settled_alone(const Category_graph& graph, const Component& component, cons
     if (size_of(component) != 1 || !can_end[c] || names_itself(graph, c)) return false;
     for (Index u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
         if (!odds.ends_surely[graph.uses[u]]) return false;
-    odds.ends[c] = odds.ends_low[c] = odds.ends_high[c] = 1;
-    odds.ends_surely[c] = true;
+    end_surely(component, odds);
     if (means) settle_mean_alone(graph, component, odds);
     return true;
 }
@@ -168,10 +174,19 @@ bool shown_below_one(const Component& component, Branching& odds) {
     return false;
 }
 
-// The means too where `means`; the chances of ending never need them.
+// What is asked of the components besides their chances of ending.
+struct Asked {
+    bool means = true;       // their means, which the chances of ending never need
+    bool words_end = false;  // each undefined word taken to end at once, else never
+};
+
 void settle_component(const Category_graph& graph, const Component& component, std::size_t number,
-                      const std::vector<bool>& can_end, bool means, Branching& odds) {
-    if (alternatives_of(graph, *component.begin) == 0) return;  // an undefined word never ends
+                      const std::vector<bool>& can_end, Asked asked, Branching& odds) {
+    if (alternatives_of(graph, *component.begin) == 0) {  // an undefined word
+        if (asked.words_end) end_surely(component, odds);
+        return;
+    }
+    const bool means = asked.means;
     if (settled_alone(graph, component, can_end, means, odds)) return;
     Growth_found growth = growth_of(mean_rows(graph, component));
     odds.growth[number] = growth.growth;
@@ -187,10 +202,7 @@ void settle_component(const Category_graph& graph, const Component& component, s
             odds.growth[number] = Growth::exploding;
         return;
     }
-    for (const Index* c = component.begin; c != component.end; ++c) {
-        odds.ends[*c] = odds.ends_low[*c] = odds.ends_high[*c] = 1;
-        odds.ends_surely[*c] = true;
-    }
+    end_surely(component, odds);
     if (means && from_outside.mean_finite && growth.growth == Growth::shrinking)
         settle_means(graph, component, mean_rows(graph, component), growth.witness, odds);
 }
@@ -219,7 +231,7 @@ Branching unsettled(std::size_t categories, std::size_t components) {
 // which `enough` says that it settles the question asked.
 template <typename Enough>
 Branching settled_in_order(const Category_graph& graph, const Components& components,
-                           const std::vector<bool>& can_end, const std::vector<bool>* only, bool means,
+                           const std::vector<bool>& can_end, const std::vector<bool>* only, Asked asked,
                            Enough enough) {
     const std::size_t count = components.first_member.size() - 1;
     Branching odds = unsettled(size_of(graph), count);
@@ -229,7 +241,7 @@ Branching settled_in_order(const Category_graph& graph, const Components& compon
                                   components.members.data() + components.first_member[k + 1], local};
         if (only != nullptr && !(*only)[*component.begin]) continue;
         for (Index i = 0; i < size_of(component); ++i) local[component.begin[i]] = i;
-        settle_component(graph, component, k, can_end, means, odds);
+        settle_component(graph, component, k, can_end, asked, odds);
         for (const Index* c = component.begin; c != component.end; ++c) local[*c] = no_category;
         if (enough(component, odds)) break;
     }
@@ -240,17 +252,17 @@ Branching settled_in_order(const Category_graph& graph, const Components& compon
 
 Branching odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end,
                const std::vector<bool>* only) {
-    return settled_in_order(graph, components, can_end, only, true,
+    return settled_in_order(graph, components, can_end, only, {},
                             [](const Component&, const Branching&) { return false; });
 }
 
 // A category ends surely only where all it reaches does: the first component
 // that does not settles it. No means, which it does not ask: those were half its
 // time on 1M lines of 100,000 categories that name each other.
-bool ends_surely(const Category_graph& graph, Index start, const std::vector<bool>& can_end) {
-    const std::vector<bool> reached = reachable_from(graph, start);
+bool ends_surely_if_words_end(const Category_graph& graph, const Components& components,
+                              const std::vector<bool>& reached, const std::vector<bool>& can_end) {
     bool surely = true;
-    settled_in_order(graph, strong_components(graph), can_end, &reached, false,
+    settled_in_order(graph, components, can_end, &reached, {false, true},
                      [&](const Component& component, const Branching& odds) {
                          surely = odds.ends_surely[*component.begin];
                          return !surely;

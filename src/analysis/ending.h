@@ -14,8 +14,11 @@
 // whatever they reach.
 Branching odds(const Category_graph& graph, const Components& components, const std::vector<bool>& can_end,
                const std::vector<bool>* only = nullptr);
-// Whether the expansion of `start` ends surely, settling no more than that takes;
-// `can_end` as for odds.
-bool ends_surely(const Category_graph& graph, Index start, const std::vector<bool>& can_end);
+// Whether the expansion of a start would end surely if each undefined word ended
+// at once, as an empty alternative does, settling no more than that takes:
+// `reached` is what the start reaches (see reachable_from), `can_end` as for
+// odds, with the undefined words able to end.
+bool ends_surely_if_words_end(const Category_graph& graph, const Components& components,
+                              const std::vector<bool>& reached, const std::vector<bool>& can_end);
 
 #endif

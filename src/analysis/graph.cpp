@@ -162,8 +162,12 @@ Components strong_components(const Category_graph& graph) {
     return std::move(t.components);
 }
 
-std::vector<bool> considered(const Category_graph& graph, Index start) {
-    if (start < graph.names.defined) return reachable_from(graph, start);
+std::vector<bool> considered(const Category_graph& graph, Index start, const std::vector<bool>& reached) {
+    if (start < graph.names.defined) return reached;
     std::vector<bool> everything(size_of(graph), true);
     return everything;
+}
+
+std::vector<bool> considered(const Category_graph& graph, Index start) {
+    return considered(graph, start, reachable_from(graph, start));
 }

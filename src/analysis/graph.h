@@ -87,5 +87,7 @@ inline Category_users users_of(const Category_graph& graph) {
 // categories and words it reaches, since nothing else is ever expanded; without
 // it, everything.
 std::vector<bool> considered(const Category_graph& graph, Index start);
+// The same, given what `start` reaches, as reachable_from gives it.
+std::vector<bool> considered(const Category_graph& graph, Index start, const std::vector<bool>& reached);
 
 #endif

@@ -27,6 +27,7 @@ struct Checked {
     std::vector<long> line_of;              // per alternative
     std::vector<bool> considered;           // per category and undefined word
     std::vector<Undefined_word> undefined;  // the undefined words considered, by name
+    std::vector<Index> causes;              // see undefined_causes
     // The file was cut short before all its lines were read and the lines read
     // use what they do not define: no word is called undefined, since it may
     // stand in the lines ignored, and the cut is the one fault.
@@ -157,7 +158,7 @@ std::vector<const std::string*> used_near(const Checked& c) {
 void category_findings(Checked& c) {
     const Category_graph& graph = c.analysis.graph;
     const bool has_start = c.analysis.start < graph.names.defined;
-    const std::vector<Index> causes = undefined_causes(graph, c.analysis.least);
+    const std::vector<Index>& causes = c.causes;
     const std::vector<const std::string*> near = has_start ? used_near(c) : std::vector<const std::string*>();
     std::vector<Finding> unbracketed;
     std::vector<Finding> unreachable;
@@ -191,8 +192,8 @@ std::size_t alternatives_count(const Grammar& g) {
 // The undefined words, when they alone keep a sentence from ending surely.
 Name_list undefined_to_blame(const Checked& c) {
     Name_list blamed;
-    if (c.undefined.empty() || !ends_surely_but_for(c.analysis.graph, c.analysis.start, c.analysis.reachable,
-                                                    c.analysis.least, c.undefined))
+    if (c.undefined.empty() || !ends_surely_but_for(c.analysis.graph, c.analysis.components,
+                                                    c.analysis.reachable, c.analysis.least, c.causes))
         return blamed;
     blamed.count = c.undefined.size();
     for (std::size_t k = 0; k < c.undefined.size() && k < most_names; ++k)
@@ -371,8 +372,9 @@ std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analy
               analysis,
               bounds,
               alternative_lines(analysis.graph, file.line_categories),
-              considered(analysis.graph, analysis.start),
+              considered(analysis.graph, analysis.start, analysis.reachable),
               {},
+              undefined_causes(analysis.graph, analysis.least),
               false,
               {}};
     c.undefined = undefined_words_used(analysis.graph, c.considered);
