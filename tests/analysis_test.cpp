@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -557,6 +558,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Below a double's range the fraction still gives the digits of a power of ten.
         Variety_case{"a coincidence of exactly 10^-332", powers_of_ten(332), false, "mehr als 10^331",
                      "0," + std::string(329, '0') + "10 %"},
+        // A cycle of two categories has no fraction: a bound scaled past a double's range
+        // gives the digits of 10^-350 / 3.
+        Variety_case{"a coincidence below a double's range through a cycle",
+                     "<sentence> <p> <a>\n<p>" + powers_of_ten(350).substr(std::strlen("<sentence>")) +
+                         "<a> x\n<a> <b>\n<b> y\n<b> <a>\n",
+                     false, "mehr als 10^350", "0," + std::string(348, '0') + "33 %"},
         Variety_case{"a coincidence of exactly 10^-401", powers_of_ten(401), false, "mehr als 10^400",
                      "0," + std::string(398, '0') + "10 %"},
         Variety_case{"a coincidence of exactly 10^-402", powers_of_ten(402), false, "mehr als 10^401",

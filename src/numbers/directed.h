@@ -60,6 +60,10 @@ inline bool power_of_two(double n) {
 inline double share_below(double k, double n) { return power_of_two(n) ? k / n : below(k / n); }
 inline double share_above(double k, double n) { return power_of_two(n) ? k / n : above(k / n); }
 
+// More decimals than a double's smallest value needs, and so where loops over
+// powers of ten stop: past them a figure is written as the power of ten below it.
+constexpr int most_decimals = 400;
+
 // Two significant digits, digits / 10^decimals, of a probability in percent from
 // a bound on it, every step rounded down or, with `up`, up: "28" and 0 for 28 %.
 struct Leading_digits {
@@ -71,7 +75,7 @@ inline Leading_digits leading_digits(double probability, bool up) {
     double p = times(probability, 100);
     if (p >= 100) return {100, 0};
     int decimals = 0;
-    for (; p < 10 && decimals < 400; ++decimals) p = times(p, 10);
+    for (; p < 10 && decimals < most_decimals; ++decimals) p = times(p, 10);
     return {static_cast<std::uint64_t>(std::floor(p)), decimals};
 }
 

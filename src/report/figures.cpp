@@ -79,7 +79,7 @@ std::uint64_t floored(double x, int decimals) {
 // The largest K with 10^K below x, counted with powers rounded up.
 int power_below(double x) {
     int k = 0;
-    for (double next = 10; next < x && k < 400; next = above(next * 10)) ++k;
+    for (double next = 10; next < x && k < most_decimals; next = above(next * 10)) ++k;
     return k;
 }
 
@@ -92,124 +92,12 @@ std::string percent(std::uint64_t k) {
 
 std::string percent(const Whole& k) { return percent(is_zero(k) ? 0 : std::stoull(decimal(k))); }
 
-// Past this many decimals a coincidence is written as the power of ten below it.
-constexpr int most_decimals = 400;
-
-// Two significant digits, rounded down, of a percentage: digits / 10^decimals.
-struct Digits {
-    std::string digits;
-    std::int64_t decimals;  // past an int's range for bounds far below a double's
-};
-
-Digits two_digits(double probability) {
-    const Leading_digits leading = leading_digits(probability, false);
-    return {std::to_string(leading.digits), leading.decimals};
-}
-
-// From a lower bound past a double's range, by its logarithm rounded down.
-Digits two_digits(const Scaled& probability) {
-    // The margin of log10_below is far wider than the rounding of adding 2.
-    const double log10_percent = log10_below(probability) + 2;
-    const double k = std::floor(log10_percent);
-    const double leading = std::floor(10 * std::pow(10.0, log10_percent - k) * (1 - 1e-15));
-    const auto two = std::clamp(static_cast<std::uint64_t>(leading), std::uint64_t{10}, std::uint64_t{99});
-    return {std::to_string(two), static_cast<std::int64_t>(1 - k)};  // |k| < 10^18 as the exponents are kept
-}
-
-Digits two_digits(const Ratio& r) {
-    Whole scaled = r.num * whole(100);
-    const Whole ten = r.den * whole(10);
-    if (!(scaled < ten * whole(10))) return {"100", 0};
-    int decimals = 0;
-    for (; scaled < ten; ++decimals) scaled = scaled * whole(10);
-    return {decimal(divide(scaled, r.den).quotient), decimals};
-}
-
 // x 10^decimals rounded up, for 0 <= x below 2^53 / 10^decimals.
 std::uint64_t ceiled(double x, int decimals) {
     return static_cast<std::uint64_t>(std::ceil(times_above(x, power_of_ten(decimals))));
 }
 
-}  // namespace
-
-std::string mean_text(const Analysis& analysis, Index c) {
-    const Branching& odds = analysis.odds;
-    if (!odds.mean_finite[c]) return "unendlich";
-    const double low = odds.mean_low[c];
-    const double high = odds.mean_high[c];
-    if (low >= 1e308) return "mehr als 10^308";  // that double is above 10^308
-    if (const auto k = rounded(low, high, 1)) return with_decimals(*k, 1);
-    if (const auto exact = exact_mean(analysis, c)) return with_decimals(decimal(rounded(*exact, 1)), 1);
-    if (low < 0x1p50) return "mindestens " + with_decimals(floored(low, 1), 1);
-    return "mehr als 10^" + std::to_string(power_below(low));
-}
-
-std::string chance_text(const Analysis& analysis, Index c) {
-    const Branching& odds = analysis.odds;
-    if (odds.ends_surely[c]) return "100 %";
-    if (analysis.least[c] == never_ends) return "0 %";
-    const double low = odds.ends_low[c];
-    const double high = odds.ends_high[c];
-    if (const auto k = rounded(low, high, 3)) return percent(*k);
-    if (const auto exact = exact_chance(analysis, c)) return percent(rounded(*exact, 3));
-    // Undecided, but on the same side of an edge that the rounding never crosses.
-    if (times_above(high, 1000) < 1) return "unter 0,1 %";
-    if (times_below(low, 1000) > 999) return "ueber 99,9 %";
-    if (low == 0) return "hoechstens " + with_decimals(ceiled(std::min(high, 1.0), 3), 1) + " %";
-    return "mindestens " + chance_at_least_text(odds, c);
-}
-
-std::string chance_at_least_text(const Branching& odds, Index c) {
-    const double low = odds.ends_low[c];
-    const std::uint64_t tenths = floored(low, 3);
-    if (tenths != 0 || low == 0) return with_decimals(tenths, 1) + " %";
-    // Below 0,1 % with two significant digits, as the coincidence: "0,0 %" tells nothing.
-    const Digits digits = two_digits(low);
-    return with_decimals(digits.digits, static_cast<int>(digits.decimals)) + " %";
-}
-
-std::string least_text(std::size_t least, double low) {
-    if (least != saturated) return std::to_string(least);
-    const double stopped_at = below(static_cast<double>(saturated));  // where counting stopped, or below
-    return "mehr als 10^" + std::to_string(power_below(std::max(low, stopped_at)));
-}
-
-std::string at_least_text(std::size_t least, double low) {
-    const std::string text = least_text(least, low);
-    return least != saturated ? "mindestens " + text : text;
-}
-
-std::string bound_least_text(const Fit& fit, const Category_graph& graph, const Bound_least& b, Index c) {
-    const std::size_t least = b.least.cost[c];
-    return at_least_text(least, least == saturated ? least_below(fit, graph, b)[c] : 0);
-}
-
-std::string count_text(const Count& count) {
-    if (!count.huge) return std::to_string(count.exact);
-    const double log10_low = log10_below(count.low);
-    // Past 10^17 a double no longer holds every K, and the exponents saturate below 10^18.
-    if (log10_low >= 1e17) return "mehr als 10^(10^17)";
-    return "mehr als 10^" + std::to_string(static_cast<std::uint64_t>(std::floor(log10_low)));
-}
-
-std::string coincidence_text(const Variety& variety) {
-    const double low = variety.coincidence_low;
-    Digits digits{"0", 0};
-    if (variety.coincidence) {
-        digits = two_digits(*variety.coincidence);
-    } else if (low > 0) {
-        digits = two_digits(low);
-    } else if (variety.coincidence_scaled.m > 0) {
-        digits = two_digits(variety.coincidence_scaled);
-    }
-    // Two digits at the 10^-decimals place: at least 10^(1 - decimals).
-    if (digits.decimals > most_decimals) return "10^" + std::to_string(1 - digits.decimals) + " %";
-    return with_decimals(digits.digits, static_cast<int>(digits.decimals)) + " %";
-}
-
-namespace {
-
-// digits 10^exponent, digits of `places` figures.
+// digits times 10^exponent: 47 and -1 are 4,7.
 struct Decimal {
     std::uint64_t digits = 0;
     int exponent = 0;
@@ -259,17 +147,120 @@ Decimal to_significant(const Scaled& x, int places, bool up, Rounding r = Roundi
     return {k, d - places + 1};
 }
 
+std::string with_comma(std::uint64_t digits, int exponent) {
+    if (exponent >= 0) return std::to_string(digits) + std::string(static_cast<std::size_t>(exponent), '0');
+    return with_decimals(digits, -exponent);
+}
+
+// A fraction r > 0 in percent to two significant digits, rounded exactly.
+Decimal percent_digits(const Ratio& r, Rounding rounding) {
+    Whole x = r.num * whole(100);
+    Whole y = r.den;
+    int exponent = 0;  // x / y times 10^exponent is the percentage
+    while (!(x < y * whole(100))) y = y * whole(10), ++exponent;
+    const Whole ten_y = y * whole(10);
+    while (x < ten_y) x = x * whole(10), --exponent;
+    const Division q = rounding == Rounding::nearest ? divide(x * whole(2) + y, y * whole(2)) : divide(x, y);
+    std::uint64_t digits = std::stoull(decimal(q.quotient));
+    if (rounding == Rounding::up && !is_zero(q.remainder)) ++digits;
+    if (digits == 100) digits = 10, ++exponent;
+    return {digits, exponent};
+}
+
+// Two significant digits of a chance in percent, rounded down, from a lower bound on it.
+Decimal percent_digits_below(double probability) {
+    const Leading_digits leading = leading_digits(probability, false);
+    return {leading.digits, -leading.decimals};
+}
+
+}  // namespace
+
+std::string mean_text(const Analysis& analysis, Index c) {
+    const Branching& odds = analysis.odds;
+    if (!odds.mean_finite[c]) return "unendlich";
+    const double low = odds.mean_low[c];
+    const double high = odds.mean_high[c];
+    if (low >= 1e308) return "mehr als 10^308";  // that double is above 10^308
+    if (const auto k = rounded(low, high, 1)) return with_decimals(*k, 1);
+    if (const auto exact = exact_mean(analysis, c)) return with_decimals(decimal(rounded(*exact, 1)), 1);
+    if (low < 0x1p50) return "mindestens " + with_decimals(floored(low, 1), 1);
+    return "mehr als 10^" + std::to_string(power_below(low));
+}
+
+std::string chance_text(const Analysis& analysis, Index c) {
+    const Branching& odds = analysis.odds;
+    if (odds.ends_surely[c]) return "100 %";
+    if (analysis.least[c] == never_ends) return "0 %";
+    const double low = odds.ends_low[c];
+    const double high = odds.ends_high[c];
+    if (const auto k = rounded(low, high, 3)) return percent(*k);
+    if (const auto exact = exact_chance(analysis, c)) return percent(rounded(*exact, 3));
+    // Undecided, but on the same side of an edge that the rounding never crosses.
+    if (times_above(high, 1000) < 1) return "unter 0,1 %";
+    if (times_below(low, 1000) > 999) return "ueber 99,9 %";
+    if (low == 0) return "hoechstens " + with_decimals(ceiled(std::min(high, 1.0), 3), 1) + " %";
+    return "mindestens " + chance_at_least_text(odds, c);
+}
+
+std::string chance_at_least_text(const Branching& odds, Index c) {
+    const double low = odds.ends_low[c];
+    const std::uint64_t tenths = floored(low, 3);
+    if (tenths != 0 || low == 0) return with_decimals(tenths, 1) + " %";
+    // Below 0,1 % with two significant digits, as the coincidence: "0,0 %" tells nothing.
+    const Decimal digits = percent_digits_below(low);
+    return with_comma(digits.digits, digits.exponent) + " %";
+}
+
+std::string least_text(std::size_t least, double low) {
+    if (least != saturated) return std::to_string(least);
+    const double stopped_at = below(static_cast<double>(saturated));  // where counting stopped, or below
+    return "mehr als 10^" + std::to_string(power_below(std::max(low, stopped_at)));
+}
+
+std::string at_least_text(std::size_t least, double low) {
+    const std::string text = least_text(least, low);
+    return least != saturated ? "mindestens " + text : text;
+}
+
+std::string bound_least_text(const Fit& fit, const Category_graph& graph, const Bound_least& b, Index c) {
+    const std::size_t least = b.least.cost[c];
+    return at_least_text(least, least == saturated ? least_below(fit, graph, b)[c] : 0);
+}
+
+std::string count_text(const Count& count) {
+    if (!count.huge) return std::to_string(count.exact);
+    const double log10_low = log10_below(count.low);
+    // Past 10^17 a double no longer holds every K, and the exponents saturate below 10^18.
+    if (log10_low >= 1e17) return "mehr als 10^(10^17)";
+    return "mehr als 10^" + std::to_string(static_cast<std::uint64_t>(std::floor(log10_low)));
+}
+
+std::string coincidence_text(const Variety& variety) {
+    const Scaled& far_below = variety.coincidence_scaled;
+    Decimal digits;
+    if (variety.coincidence) {
+        digits = percent_digits(*variety.coincidence, Rounding::down);
+    } else if (variety.coincidence_low > 0) {
+        digits = percent_digits_below(variety.coincidence_low);
+    } else if (far_below.m > 0) {
+        // Scaling to two digits loses their precision far out, where only the power of ten is written.
+        const double power = std::floor(log10_below(far_below) + 2);  // the margin covers adding 2
+        if (power < 1 - most_decimals) return "10^" + std::to_string(static_cast<std::int64_t>(power)) + " %";
+        digits = to_significant(times_below(far_below, scaled(100)), 2, false, Rounding::down);
+    }
+    // Two digits at the 10^exponent place: at least 10^(exponent + 1).
+    if (digits.exponent < -most_decimals) return "10^" + std::to_string(digits.exponent + 1) + " %";
+    return with_comma(digits.digits, digits.exponent) + " %";
+}
+
+namespace {
+
 // The rounding of every value within x, where they all share one.
 std::optional<Decimal> agreed(const Bounded& x, int places) {
     const Decimal low = to_significant(x.low, places, false);
     const Decimal high = to_significant(x.high, places, true);
     if (low.digits != high.digits || low.exponent != high.exponent) return std::nullopt;
     return low;
-}
-
-std::string with_comma(std::uint64_t digits, int exponent) {
-    if (exponent >= 0) return std::to_string(digits) + std::string(static_cast<std::size_t>(exponent), '0');
-    return with_decimals(digits, -exponent);
 }
 
 constexpr int smallest_plain = -6;  // 0,0001 % and above are written out
@@ -299,14 +290,7 @@ bool two_digits_open(const Bounded& chance) {
 
 // A fraction 0 < r <= 1 in percent, two significant digits to the nearest, ties up.
 std::string exact_percent(const Ratio& r) {
-    Whole x = r.num * whole(100);
-    Whole y = r.den;
-    int exponent = 0;  // x / y times 10^exponent is the percentage
-    while (!(x < y * whole(100))) y = y * whole(10), ++exponent;
-    while (x < y * whole(10)) x = x * whole(10), --exponent;
-    std::uint64_t digits = std::stoull(decimal(divide(x * whole(2) + y, y * whole(2)).quotient));
-    if (digits == 100) digits = 10, ++exponent;
-    return decimal_text({digits, exponent}, 2) + " %";
+    return decimal_text(percent_digits(r, Rounding::nearest), 2) + " %";
 }
 
 std::string chance_percent(const Bounded& chance) {
