@@ -14,6 +14,7 @@
 #include "grammar_errors.h"
 #include "grammar_fixtures.h"
 #include "report/findings.h"
+#include "report/picture.h"
 #include "sanitizer.h"
 #include "scratch_folder.h"
 
@@ -739,6 +740,35 @@ TEST_F(Checker, PictureRendersWithDot) {
     EXPECT_NE(read_whole_file(dir + "/grammatik.txt.svg").find("&lt;noun&#45;phrase&gt;"), std::string::npos);
     // dot reads the entity once: the picture shows <a&amp;b>, as the findings do.
     EXPECT_NE(read_whole_file(dir + "/odd.txt.svg").find(">&lt;a&amp;amp;b&gt;<"), std::string::npos);
+}
+
+// The page cuts a category's neighbours out of the picture by where its lines end: the head, a line
+// per category in order, a line per edge between the categories it names, and the close.
+TEST(Picture, LinesEndWhereTheirPartsDo) {
+    for (const char* text : {"<sentence> <x> <x> <oops>\n<x> a\n<x> <x> <x> <x>\n<u> \"q\\\n",
+                             "<sentence> <a\"b> <c\\d>\n<a\"b> x <a&amp;b> <sentence>\n", "<u> x\n"}) {
+        const Grammar g = grammar_of_text(text);
+        const Analysis analysis = analyse(g);
+        const Dot_lines dot = dot_lines(analysis);
+        EXPECT_EQ(dot.text, dot_picture(analysis));
+        ASSERT_EQ(dot.node_ends.size(), size_of(analysis.graph)) << text;
+        EXPECT_EQ(dot.text.rfind("digraph grammar {\n", 0), 0U);
+        const auto line_from = [&](std::size_t start, std::size_t end, const std::string& begins) {
+            const std::string line = dot.text.substr(start, end - start);
+            EXPECT_EQ(line.rfind(begins, 0), 0U) << line;
+            EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+        };
+        std::size_t start = dot.head_end;
+        for (std::size_t c = 0; c < dot.node_ends.size(); ++c) {
+            line_from(start, dot.node_ends[c], "  n" + std::to_string(c) + " [label=");
+            start = dot.node_ends[c];
+        }
+        for (const Dot_edge& e : dot.edges) {
+            line_from(start, e.end, "  n" + std::to_string(e.from) + " -> n" + std::to_string(e.to) + " [");
+            start = e.end;
+        }
+        EXPECT_EQ(dot.text.substr(start), "}\n") << text;
+    }
 }
 
 }  // namespace

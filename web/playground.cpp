@@ -107,6 +107,28 @@ val tree_of(const std::vector<Tree_node>& nodes) {
     return tree;
 }
 
+// Byte offsets and node numbers for the page: a Uint32Array in this 32-bit module.
+val numbers_of(const std::vector<std::size_t>& numbers) {
+    return val(emscripten::typed_memory_view(numbers.size(), numbers.data())).call<val>("slice");
+}
+
+// The picture's text and where its lines end, so that the page cuts a part of it without reading DOT:
+// the edges as triples of the nodes they join and their line's end.
+val picture_of(const Dot_lines& dot) {
+    std::vector<std::size_t> edges(3 * dot.edges.size());
+    for (std::size_t i = 0; i < dot.edges.size(); ++i) {
+        edges[3 * i] = dot.edges[i].from;
+        edges[3 * i + 1] = dot.edges[i].to;
+        edges[3 * i + 2] = dot.edges[i].end;
+    }
+    val shown = val::object();
+    shown.set("bytes", bytes_of(dot.text));
+    shown.set("headEnd", dot.head_end);
+    shown.set("nodeEnds", numbers_of(dot.node_ends));
+    shown.set("edges", numbers_of(edges));
+    return shown;
+}
+
 // A chance as a number for drawing, and as the checker writes it.
 val chance_of(const Bounded& chance) {
     val shown = val::object();
@@ -151,7 +173,7 @@ public:
     }
 
     // grammar-check's findings (the first `most` of them), the counts its report
-    // ends with, as numbers and as its summary line, and the picture in DOT.
+    // ends with, as numbers and as its summary line, and the picture in DOT with where its lines end.
     val check(std::size_t most) {
         val result = val::object();
         unless_out_of_memory_in(result, "message", [&] {
@@ -173,7 +195,7 @@ public:
             result.set("summary", bytes_of(findings_summary(counts.errors, counts.warnings)));
             result.set("clean", counts.errors == 0);
             result.set("categories", size_of(analysis_->graph));
-            result.set("dot", bytes_of(dot_picture(*analysis_)));
+            result.set("picture", picture_of(dot_lines(*analysis_)));
             result.set("labels", node_labels(*analysis_));
         });
         return result;

@@ -41,30 +41,38 @@ std::string node_attributes(const Analysis& analysis, std::size_t c) {
 }
 
 // One edge per category used, labelled with how often.
-void add_edges(std::string& dot, const Analysis& analysis, std::size_t c, std::vector<std::size_t>& count) {
+void add_edges(Dot_lines& dot, const Analysis& analysis, std::size_t c, std::vector<std::size_t>& count) {
     const Category_graph& graph = analysis.graph;
     std::vector<std::size_t> targets;
     for (std::size_t u = begin_of_uses(graph, c); u != end_of_uses(graph, c); ++u)
         if (count[graph.uses[u]]++ == 0) targets.push_back(graph.uses[u]);
     for (const std::size_t w : targets) {
-        dot += "  n" + std::to_string(c) + " -> n" + std::to_string(w) + " [label=\"" +
-               std::to_string(count[w]) + "\"" +
-               (analysis.reachable[c] ? "" : ", color=grey, fontcolor=grey") + "];\n";
+        dot.text += "  n" + std::to_string(c) + " -> n" + std::to_string(w) + " [label=\"" +
+                    std::to_string(count[w]) + "\"" +
+                    (analysis.reachable[c] ? "" : ", color=grey, fontcolor=grey") + "];\n";
+        dot.edges.push_back({c, w, dot.text.size()});
         count[w] = 0;
     }
 }
 
 }  // namespace
 
-std::string dot_picture(const Analysis& analysis) {
+std::string dot_picture(const Analysis& analysis) { return dot_lines(analysis).text; }
+
+Dot_lines dot_lines(const Analysis& analysis) {
     const Category_graph& graph = analysis.graph;
-    std::string dot =
+    Dot_lines dot;
+    dot.text =
         "digraph grammar {\n"
         "  node [shape=box, fontname=\"Helvetica\"];\n"
         "  edge [fontname=\"Helvetica\", fontsize=10];\n";
-    for (std::size_t c = 0; c < size_of(graph); ++c)
-        dot += "  n" + std::to_string(c) + " [" + node_attributes(analysis, c) + "];\n";
+    dot.head_end = dot.text.size();
+    for (std::size_t c = 0; c < size_of(graph); ++c) {
+        dot.text += "  n" + std::to_string(c) + " [" + node_attributes(analysis, c) + "];\n";
+        dot.node_ends.push_back(dot.text.size());
+    }
     std::vector<std::size_t> count(size_of(graph), 0);
     for (std::size_t c = 0; c < graph.names.defined; ++c) add_edges(dot, analysis, c, count);
-    return dot + "}\n";
+    dot.text += "}\n";
+    return dot;
 }

@@ -128,7 +128,7 @@ function sentencesMade(result) {
 function showCheck(result) {
   markFindings(editor, showFindings(result, goTo));
   const checked = result.findings !== undefined;
-  showPicture(checked ? textOf(result.dot) : null, checked ? result.labels.map(textOf) : []);
+  showPicture(checked ? result.picture : null, checked ? result.labels.map(textOf) : []);
 }
 
 // ---- Tabs, seed and files

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The view Bild: the checker's picture, or the part around one category, laid out by Graphviz in its own worker.
 import pictureWorkerCode from "inline:picture-worker";
+import { textOf } from "./bytes.js";
 import { $ } from "./dom.js";
 import { state } from "./state.js";
 import { jobFinished, newRunner, runJob, startWorker, stopWorker } from "./workers.js";
@@ -16,28 +17,32 @@ const drawnUnasked = {
 };
 const layoutNames = { dot: "dot", sfdp: "schnelles Layout" };
 
-// The part of the checker's picture around node `node`: it, the categories it
-// uses and those that use it, with the edges that touch it. However large the
-// grammar, this is a picture of one category's neighbours.
-function pictureAround(dot, node) {
-  const id = `n${node}`;
-  const lines = dot.split("\n");
-  const near = new Set([id]);
-  const edges = lines.filter((line) => {
-    const edge = /^ {2}(n\d+) -> (n\d+) /.exec(line);
-    if (edge === null || (edge[1] !== id && edge[2] !== id)) return false;
-    near.add(edge[1]).add(edge[2]);
-    return true;
-  });
-  const nodeId = (line) => /^ {2}(n\d+) \[/.exec(line)?.[1];
-  const header = lines.slice(0, lines.findIndex((line) => nodeId(line) !== undefined));
-  const nodes = lines.filter((line) => near.has(nodeId(line)));
-  return [...header, ...nodes, ...edges, "}", ""].join("\n");
+// The whole of the checker's picture, and what a layout's time depends on.
+function wholePicture(lines) {
+  return { dot: textOf(lines.bytes), cost: { nodes: lines.nodeEnds.length, edges: lines.edges.length / 3 } };
 }
 
-// What a layout's time depends on.
-function costOf(dot) {
-  return { nodes: (dot.match(/^ {2}n\d+ \[/gm) ?? []).length, edges: (dot.match(/ -> /g) ?? []).length };
+// The part of the checker's picture around node `node`: it, the categories it
+// uses and those that use it, with the edges that touch it. However large the
+// grammar, this is a picture of one category's neighbours. Cut by the module's
+// ends of lines: the head, the nodes near, the edges that touch it, the close.
+function pictureAround(lines, node) {
+  const { bytes, headEnd, nodeEnds, edges } = lines;
+  const near = new Set([node]);
+  const touching = [];
+  let start = nodeEnds[nodeEnds.length - 1];
+  for (let i = 0; i < edges.length; i += 3) {
+    const [from, to, end] = edges.subarray(i, i + 3);
+    if (from === node || to === node) {
+      near.add(from).add(to);
+      touching.push(bytes.subarray(start, end));
+    }
+    start = end;
+  }
+  const lineOf = (n) => bytes.subarray(n === 0 ? headEnd : nodeEnds[n - 1], nodeEnds[n]);
+  const nodes = [...near].sort((a, b) => a - b).map(lineOf);
+  const parts = [bytes.subarray(0, headEnd), ...nodes, ...touching, bytes.subarray(start)];
+  return { dot: parts.map(textOf).join(""), cost: { nodes: nodes.length, edges: touching.length } };
 }
 
 // Starts Graphviz before anyone looks at the picture, so the first one comes sooner.
@@ -45,9 +50,9 @@ export function warmUpPicture() {
   if (picture.worker.worker === null) startWorker(picture.worker);
 }
 
-// The checker's newest picture (null where there is none) and its nodes' names.
-export function showPicture(whole, labels) {
-  picture.whole = whole;
+// The checker's newest picture with the ends of its lines (null where there is none) and its nodes' names.
+export function showPicture(lines, labels) {
+  picture.whole = lines;
   picture.labels = labels;
   choose();
 }
@@ -56,14 +61,15 @@ export function showPicture(whole, labels) {
 function choose() {
   const node = picture.around === null || picture.whole === null ? -1 : picture.labels.indexOf(picture.around);
   picture.aroundMissing = picture.around !== null && node < 0;
-  const dot = node < 0 ? picture.whole : pictureAround(picture.whole, node);
+  const none = { dot: null, cost: null };
+  const { dot, cost } = picture.whole === null ? none : node < 0 ? wholePicture(picture.whole) : pictureAround(picture.whole, node);
   if (dot !== picture.dot) {
     picture.engine = null;
     picture.stopped = null;
     picture.error = null;
   }
   picture.dot = dot;
-  picture.cost = dot === null ? null : costOf(dot);
+  picture.cost = cost;
   // A drawing of another picture is of no use any more, and one that was asked
   // for ends at any edit: typing is a way out of a long wait.
   if (picture.drawing !== null && (picture.drawing.dot !== dot || picture.engine !== null)) cancel();

@@ -31,7 +31,7 @@ export const state = {
 
   picture: {
     worker: null, // the runner Graphviz lays out in
-    whole: null, // the checker's newest picture
+    whole: null, // the checker's newest picture, with where its lines end
     around: null, // the name of the category whose neighbours alone are drawn
     aroundMissing: false,
     dot: null, // the picture to draw: the whole one or a part of it
