@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "analysis/alike.h"
+#include "analysis/ending.h"
 #include "analysis/least_costs.h"
 #include "grammar_types.h"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "analysis/ending.h"
+#include "analysis/branching.h"
 #include "analysis/graph.h"
 #include "analysis/variety.h"
 #include "core/names.h"

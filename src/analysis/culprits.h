@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/graph.h"
+#include "core/names.h"
 
 // Per category of the graph: when it can never end, but could if the undefined
 // words were defined, the number of an undefined word it waits on; else

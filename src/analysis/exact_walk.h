@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/graph.h"
+#include "core/names.h"
 #include "numbers/ratio.h"
 
 // The limits on seeking fractions, which differ as their work does. A mean or a

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/ending.h"
+#include "analysis/branching.h"
 #include "analysis/graph.h"
 #include "core/names.h"
 #include "grammar_types.h"

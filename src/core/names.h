@@ -3,6 +3,7 @@
 #ifndef GRAMMAR_NAMES_H
 #define GRAMMAR_NAMES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "analysis/analysis.h"
-#include "analysis/ending.h"
+#include "analysis/branching.h"
 #include "analysis/fit.h"
+#include "analysis/graph.h"
 #include "analysis/variety.h"
 #include "core/names.h"
+#include "numbers/count.h"
 #include "numbers/ratio.h"
 #include "numbers/scaled.h"
 
