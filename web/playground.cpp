@@ -172,8 +172,8 @@ public:
         return result;
     }
 
-    // grammar-check's findings (the first `most` of them), the counts its report
-    // ends with, as numbers and as its summary line, and the picture in DOT with where its lines end.
+    // grammar-check's findings (the first `most` of them), how many there are, the
+    // summary line its report ends with, and the picture in DOT with where its lines end.
     val check(std::size_t most) {
         val result = val::object();
         unless_out_of_memory_in(result, "message", [&] {
@@ -190,11 +190,7 @@ public:
             const Finding_counts counts = counts_of(findings);
             result.set("findings", shown);
             result.set("count", findings.size());
-            result.set("errors", counts.errors);
-            result.set("warnings", counts.warnings);
             result.set("summary", bytes_of(findings_summary(counts.errors, counts.warnings)));
-            result.set("clean", counts.errors == 0);
-            result.set("categories", size_of(analysis_->graph));
             result.set("picture", picture_of(dot_lines(*analysis_)));
             result.set("labels", node_labels(*analysis_));
         });
