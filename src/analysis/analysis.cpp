@@ -19,7 +19,7 @@ Analysis shape_of(const Grammar& g) {
     analysis.start = start_of(analysis.graph);
     analysis.reachable = reachable_from(analysis.graph, analysis.start);
     analysis.components = strong_components(analysis.graph);
-    Least_costs words = least_costs(analysis.graph, {}, weights_of(Bound::words));
+    Least_costs words = least_costs(analysis.graph, {}, only(Bound::words));
     analysis.least = std::move(words.cost);
     analysis.least_by = std::move(words.choice);
     return analysis;

@@ -18,14 +18,7 @@ std::vector<Limit> limits_of(const std::vector<Bound>& bounds, const Bounds& all
 
 namespace {
 
-// What one sentence takes of each measure.
-struct Sentence_cost {
-    std::size_t words = 0;
-    std::size_t characters = 0;
-    std::size_t expansions = 0;
-};
-
-Sentence_cost plus(Sentence_cost a, const Sentence_cost& b) {
+Amounts plus(Amounts a, const Amounts& b) {
     return {saturating_add(a.words, b.words), saturating_add(a.characters, b.characters),
             saturating_add(a.expansions, b.expansions)};
 }
@@ -38,16 +31,16 @@ struct Chosen {
     const Category_graph& graph;
     const std::vector<std::size_t>& characters;
     const std::vector<Index>& choice;
-    std::vector<std::optional<Sentence_cost>> cost;
+    std::vector<std::optional<Amounts>> cost;
 };
 
-Sentence_cost plain_cost(const Chosen& c, Index a) { return {c.graph.plain_words[a], c.characters[a], 1}; }
+Amounts plain_cost(const Chosen& c, Index a) { return {c.graph.plain_words[a], c.characters[a], 1}; }
 
-const Sentence_cost& cost_of(Chosen& c, Index category) {
+const Amounts& cost_of(Chosen& c, Index category) {
     struct Open {
         Index category;
         Index next_use;
-        Sentence_cost sum;
+        Amounts sum;
     };
     const auto open = [&](Index k) {
         return Open{k, c.graph.first_use[c.choice[k]], plain_cost(c, c.choice[k])};
@@ -69,7 +62,7 @@ const Sentence_cost& cost_of(Chosen& c, Index category) {
     return *c.cost[category];
 }
 
-bool fits(const Sentence_cost& cost, const Bounds& bounds) {
+bool fits(const Amounts& cost, const Bounds& bounds) {
     return cost.words <= bounds.words && cost.characters <= bounds.characters &&
            cost.expansions <= bounds.expansions;
 }
@@ -79,9 +72,9 @@ bool fits(const Sentence_cost& cost, const Bounds& bounds) {
 // costs little and finds sentences that its own choice alone would miss.
 bool chosen_fits(const Category_graph& graph, const std::vector<std::size_t>& characters,
                  const std::vector<Index>& choice, Index start, const Bounds& bounds) {
-    Chosen chosen{graph, characters, choice, std::vector<std::optional<Sentence_cost>>(size_of(graph))};
+    Chosen chosen{graph, characters, choice, std::vector<std::optional<Amounts>>(size_of(graph))};
     for (Index a = graph.first_alternative[start]; a != graph.first_alternative[start + 1]; ++a) {
-        Sentence_cost sum = plain_cost(chosen, a);
+        Amounts sum = plain_cost(chosen, a);
         bool ends = true;
         for (Index u = graph.first_use[a]; u != graph.first_use[a + 1] && ends; ++u) {
             ends = choice[graph.uses[u]] != no_category;
@@ -107,7 +100,7 @@ constexpr std::array<std::size_t, 3> mixtures[] = {{1, 0, 1}, {1, 1, 0}, {0, 1, 
                                                    {1, 3, 0}, {3, 1, 0}, {0, 1, 3}, {0, 3, 1}, {1, 1, 1}};
 
 struct Mixed {
-    Weights weights;
+    Amounts weights;
     std::size_t at_the_bounds;  // what a sentence at every bound of the mixture takes
 };
 
@@ -214,7 +207,7 @@ Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Bou
     for (const Bound bound : by_share)
         fit.bounds.push_back(
             {bound, allowed_by(bounds, bound),
-             bound == Bound::words ? Least_costs{} : least_costs(graph, fit.characters, weights_of(bound))});
+             bound == Bound::words ? Least_costs{} : least_costs(graph, fit.characters, only(bound))});
     std::find_if(fit.bounds.begin(), fit.bounds.end(), [](const Bound_least& b) {
         return b.bound == Bound::words;
     })->least = std::move(fewest_words);

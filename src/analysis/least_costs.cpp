@@ -169,7 +169,7 @@ std::vector<std::size_t> plain_characters(const Grammar& g) {
 }
 
 Least_costs least_costs(const Category_graph& graph, const std::vector<std::size_t>& characters,
-                        Weights weights) {
+                        Amounts weights) {
     return least_costs_by<std::size_t>(graph, [&](Index a) {
         const std::size_t words = saturating_times(weights.words, graph.plain_words[a]);
         const std::size_t chars =
@@ -185,7 +185,7 @@ std::vector<double> least_costs_below(const Category_graph& graph, const std::ve
         .cost;
 }
 
-Weights weights_of(Bound bound) {
+Amounts only(Bound bound) {
     return {bound == Bound::words ? 1U : 0U, bound == Bound::characters ? 1U : 0U,
             bound == Bound::expansions ? 1U : 0U};
 }
@@ -193,7 +193,7 @@ Weights weights_of(Bound bound) {
 std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& graph, Bound bound) {
     const std::vector<std::size_t> characters =
         bound == Bound::characters ? plain_characters(g) : std::vector<std::size_t>();
-    return least_costs(graph, characters, weights_of(bound)).cost;
+    return least_costs(graph, characters, only(bound)).cost;
 }
 
 std::vector<bool> can_end(const std::vector<std::size_t>& least) {

@@ -45,13 +45,15 @@ inline std::size_t plain_count(const Category_graph& graph, const std::vector<st
     return 1;
 }
 
-// A cost that weighs what the bounds count together: words times `words`, and so on.
-struct Weights {
+// An amount of each thing the bounds count: what a sentence takes of each, or the
+// weights of a cost that counts them together, words times `words` and so on.
+struct Amounts {
     std::size_t words = 0;
     std::size_t characters = 0;
     std::size_t expansions = 0;
 };
-Weights weights_of(Bound bound);  // what that bound counts, alone
+// The weights of a cost of what `bound` counts alone: 1 of it, 0 of the others.
+Amounts only(Bound bound);
 
 // Per category its least cost (the unreached bound: never_ends, or infinity), and
 // the alternative it takes it by (no_category where none ends it). Following the
@@ -65,7 +67,7 @@ struct Least_costs_of {
 using Least_costs = Least_costs_of<std::size_t>;
 // `characters` as plain_characters gives them.
 Least_costs least_costs(const Category_graph& graph, const std::vector<std::size_t>& characters,
-                        Weights weights);
+                        Amounts weights);
 // Lower bounds on the least costs, in doubles, for figures where whole numbers saturate.
 std::vector<double> least_costs_below(const Category_graph& graph, const std::vector<std::size_t>& characters,
                                       Bound bound);
