@@ -204,18 +204,17 @@ Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Bou
            Least_costs fewest_words) {
     Fit fit;
     fit.characters = plain_characters(g);
-    for (const Bound bound : by_share)
-        fit.bounds.push_back(
-            {bound, allowed_by(bounds, bound),
-             bound == Bound::words ? Least_costs{} : least_costs(graph, fit.characters, only(bound))});
-    std::find_if(fit.bounds.begin(), fit.bounds.end(), [](const Bound_least& b) {
-        return b.bound == Bound::words;
-    })->least = std::move(fewest_words);
+    // The words first, by_share's order, with the least costs the caller found.
+    const std::vector<Limit> limits =
+        limits_of(std::vector<Bound>(std::begin(by_share), std::end(by_share)), bounds);
+    fit.bounds.push_back({limits.front(), std::move(fewest_words)});
+    for (auto l = limits.begin() + 1; l != limits.end(); ++l)
+        fit.bounds.push_back({*l, least_costs(graph, fit.characters, only(l->bound))});
     if (start >= graph.names.defined || fit.bounds.front().least.cost[start] == never_ends) return fit;
     bool some_fits = false;
     fit.fitting = Fitting::fits;
     for (const Bound_least& b : fit.bounds) {
-        if (b.least.cost[start] > b.allowed) fit.fitting = Fitting::exceeds_one;
+        if (b.least.cost[start] > b.limit.allowed) fit.fitting = Fitting::exceeds_one;
         some_fits = some_fits || chosen_fits(graph, fit.characters, b.least.choice, start, bounds);
     }
     if (fit.fitting == Fitting::fits && !some_fits) weigh_together(fit, graph, start, bounds);
@@ -223,13 +222,13 @@ Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Bou
 }
 
 std::vector<double> least_below(const Fit& fit, const Category_graph& graph, const Bound_least& bound) {
-    return least_costs_below(graph, fit.characters, bound.bound);
+    return least_costs_below(graph, fit.characters, bound.limit.bound);
 }
 
 // What alternative a takes at least of what `b` counts, its categories' least
 // included; never_ends where one of them never ends.
 std::size_t alternative_least(const Category_graph& graph, const Fit& fit, const Bound_least& b, Index a) {
-    std::size_t cost = plain_count(graph, fit.characters, b.bound, a);
+    std::size_t cost = plain_count(graph, fit.characters, b.limit.bound, a);
     for (Index k = graph.first_use[a]; k != graph.first_use[a + 1]; ++k) {
         if (b.least.cost[graph.uses[k]] == never_ends) return never_ends;
         cost = saturating_add(cost, b.least.cost[graph.uses[k]]);

@@ -19,10 +19,9 @@
 // The bounds with what each allows, for the messages.
 std::vector<Limit> limits_of(const std::vector<Bound>& bounds, const Bounds& allowed);
 
-// What one bound counts, how much of it is allowed, and the least of it per category.
+// A bound with what it allows, and the least of what it counts per category.
 struct Bound_least {
-    Bound bound;
-    std::size_t allowed;
+    Limit limit;
     Least_costs least;
 };
 

@@ -125,9 +125,9 @@ Exceeded bounds_exceeded(const Grammar& g, const Analysis& analysis) {
     if (fit.fitting == Fitting::fits_none) ret.lines.push_back(fits_none_line(together));
     if (fit.fitting != Fitting::exceeds_one) return ret;
     for (const Bound_least& b : fit.bounds)
-        if (b.least.cost[start] > b.allowed)
-            ret.lines.push_back(
-                shortest_exceeds_line(b.bound, bound_least_text(fit, graph, b, start), b.allowed));
+        if (b.least.cost[start] > b.limit.allowed)
+            ret.lines.push_back(shortest_exceeds_line(b.limit.bound, bound_least_text(fit, graph, b, start),
+                                                      b.limit.allowed));
     return ret;
 }
 

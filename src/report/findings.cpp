@@ -261,16 +261,16 @@ Finding first_alternative_past(const Checked& c, const Fit& fit, const Bound_lea
         for (Index a = graph.first_alternative[k]; a != graph.first_alternative[k + 1]; ++a) {
             if (first_line != 0 && c.line_of[a] >= first_line) continue;
             const std::size_t cost = alternative_least(graph, fit, b, a);
-            if (cost <= b.allowed || cost == never_ends) continue;
+            if (cost <= b.limit.allowed || cost == never_ends) continue;
             first_line = c.line_of[a];
             first = a;
             least = cost;
         }
     }
     if (first_line == 0) return {0, Level::warnung, {}};
-    return {
-        first_line, Level::warnung,
-        alternative_exceeds_finding(b.bound, alternative_least_text(graph, fit, b, first, least), b.allowed)};
+    return {first_line, Level::warnung,
+            alternative_exceeds_finding(b.limit.bound, alternative_least_text(graph, fit, b, first, least),
+                                        b.limit.allowed)};
 }
 
 // A sentence that takes on average as much as a bound allows, or more, fails
@@ -287,25 +287,26 @@ void mean_findings(Checked& c, const Fit& fit, long line) {
     const double most_characters =
         times_above(analysis.odds.mean_high[s], static_cast<double>(longest_plain_word(c.file.grammar)));
     for (const Bound_least& b : fit.bounds) {
-        if (b.bound != Bound::words && !quick) continue;
-        if (b.bound == Bound::characters && !(most_characters > static_cast<double>(b.allowed))) continue;
+        if (b.limit.bound != Bound::words && !quick) continue;
+        if (b.limit.bound == Bound::characters && !(most_characters > static_cast<double>(b.limit.allowed)))
+            continue;
         std::optional<Analysis> recounted;
-        if (b.bound != Bound::words) {
+        if (b.limit.bound != Bound::words) {
             const std::optional<std::vector<Index>> plain =
-                plain_counts(fit, b.bound, analysis.graph.plain_words.size());
+                plain_counts(fit, b.limit.bound, analysis.graph.plain_words.size());
             if (!plain) continue;
             recounted = with_plain_counts(analysis, *plain);
         }
         const Analysis& by = recounted ? *recounted : analysis;
         if (!by.odds.mean_finite[s]) continue;
-        const auto allowed = static_cast<double>(b.allowed);
+        const auto allowed = static_cast<double>(b.limit.allowed);
         if (by.odds.mean_low[s] >= allowed)
-            c.findings.push_back(
-                {line, Level::warnung, mean_exceeds_finding(b.bound, mean_text(by, s), b.allowed)});
+            c.findings.push_back({line, Level::warnung,
+                                  mean_exceeds_finding(b.limit.bound, mean_text(by, s), b.limit.allowed)});
         else if (by.odds.mean_low[s] * sentences_per_run >= allowed &&
-                 most_taken(by.graph, analysis.components, analysis.reachable, s) > b.allowed)
-            c.findings.push_back(
-                {line, Level::warnung, mean_near_bound_finding(b.bound, mean_text(by, s), b.allowed)});
+                 most_taken(by.graph, analysis.components, analysis.reachable, s) > b.limit.allowed)
+            c.findings.push_back({line, Level::warnung,
+                                  mean_near_bound_finding(b.limit.bound, mean_text(by, s), b.limit.allowed)});
     }
 }
 
@@ -320,10 +321,10 @@ void bound_findings(Checked& c) {
     if (fit.fitting == Fitting::does_not_end) return;
     const long line = c.line_of[graph.first_alternative[s]];
     for (const Bound_least& b : fit.bounds) {
-        if (b.least.cost[s] > b.allowed) {
-            c.findings.push_back(
-                {line, Level::fehler,
-                 shortest_exceeds_finding(b.bound, bound_least_text(fit, graph, b, s), b.allowed)});
+        if (b.least.cost[s] > b.limit.allowed) {
+            c.findings.push_back({line, Level::fehler,
+                                  shortest_exceeds_finding(b.limit.bound, bound_least_text(fit, graph, b, s),
+                                                           b.limit.allowed)});
         } else if (Finding past = first_alternative_past(c, fit, b); past.line != 0) {
             c.findings.push_back(std::move(past));
         }
