@@ -117,6 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "<sentence> <x>\n<x> a\n<x> <x> <x> <x>\n<y> q\n", "",
                        "Ein Satz aus <sentence> endet nur mit Wahrscheinlichkeit 61,8 %\n"
                        "Rekursive Kategorien: <x>\n"},
+        // <loop> neither ends nor is reached, so nothing it does explains the run.
+        Diagnosis_case{"what the start does not reach is left out",
+                       "<sentence> <x>\n<x> a\n<x> <x> <x> <x>\n<loop> <loop>\n", "",
+                       "Ein Satz aus <sentence> endet nur mit Wahrscheinlichkeit 61,8 %\n"
+                       "Rekursive Kategorien: <x>\n"},
         Diagnosis_case{"a ring just above critical", nearly_critical_ring_text(), "",
                        "Ein Satz aus <sentence> endet nur mit Wahrscheinlichkeit 97,3 %\n"
                        "Rekursive Kategorien: <n0>, <n10>, <n11>, <n12>, <n13>, <n14>, <n15>, <n16>, <n17>, "
