@@ -78,3 +78,11 @@ std::vector<Index> recursive_categories(const Category_graph& graph, const Compo
         if (looked_at[c] && components.cyclic[c] && bracketed(*graph.names.names[c])) recursive.push_back(c);
     return recursive;
 }
+
+std::vector<Index> endless_categories(const Category_graph& graph, const std::vector<std::size_t>& least,
+                                      const std::vector<bool>& looked_at) {
+    std::vector<Index> endless;
+    for (Index c = 0; c < graph.names.defined; ++c)
+        if (looked_at[c] && least[c] == never_ends && bracketed(*graph.names.names[c])) endless.push_back(c);
+    return endless;
+}

@@ -43,6 +43,10 @@ std::size_t largest_component(const Analysis& analysis);
 // grammar's order.
 std::vector<Index> recursive_categories(const Category_graph& graph, const Components& components,
                                         const std::vector<bool>& looked_at);
+// The bracketed categories among `looked_at` that can never end (`least`, their
+// fewest words, is never_ends), in the grammar's order.
+std::vector<Index> endless_categories(const Category_graph& graph, const std::vector<std::size_t>& least,
+                                      const std::vector<bool>& looked_at);
 
 // Past this many categories in one component, the means of characters and
 // expansions would take about as long again as the whole analysis, and are not

@@ -166,14 +166,14 @@ bool told_what_cannot_end(std::ostream& os, const Grammar& g, const Analysis& an
                           const std::vector<bool>& looked_at) {
     const Category_graph& graph = analysis.graph;
     const std::vector<Index> causes = undefined_causes(graph, analysis.least);
-    std::size_t endless = 0;
-    for (Index c = 0; c < graph.names.defined; ++c) {
-        if (!looked_at[c] || analysis.least[c] != never_ends || !bracketed(*graph.names.names[c])) continue;
+    const std::vector<Index> endless = endless_categories(graph, analysis.least, looked_at);
+    for (std::size_t i = 0; i < endless.size() && i < most_lines; ++i) {
+        const Index c = endless[i];
         const std::string* cause = causes[c] == no_category ? nullptr : graph.names.names[causes[c]];
-        if (++endless <= most_lines) write_line(os, cannot_end_line(*graph.names.names[c], cause));
+        write_line(os, cannot_end_line(*graph.names.names[c], cause));
     }
-    write_line(os, how_many_more_line(endless, most_lines));
-    if (endless != 0 || analysis.start >= graph.names.defined) return endless != 0;
+    write_line(os, how_many_more_line(endless.size(), most_lines));
+    if (!endless.empty() || analysis.start >= graph.names.defined) return !endless.empty();
     const Exceeded exceeded = bounds_exceeded(g, analysis);
     for (const std::string& line : exceeded.lines) write_line(os, line);
     write_line(os, exceeded.perhaps);

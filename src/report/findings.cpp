@@ -158,11 +158,9 @@ std::vector<const std::string*> used_near(const Checked& c) {
 void category_findings(Checked& c) {
     const Category_graph& graph = c.analysis.graph;
     const bool has_start = c.analysis.start < graph.names.defined;
-    const std::vector<Index>& causes = c.causes;
     const std::vector<const std::string*> near = has_start ? used_near(c) : std::vector<const std::string*>();
     std::vector<Finding> unbracketed;
     std::vector<Finding> unreachable;
-    std::vector<Finding> endless;
     for (std::size_t k = 0; k < graph.names.defined; ++k) {
         const std::string& name = *graph.names.names[k];
         const long line = c.line_of[graph.first_alternative[k]];
@@ -171,15 +169,27 @@ void category_findings(Checked& c) {
             unbracketed.push_back({line, Level::warnung, unbracketed_finding(name)});
         } else if (has_start && !c.analysis.reachable[k]) {
             unreachable.push_back({line, Level::warnung, unreachable_finding(name, near[k])});
-        } else if (has_start && c.analysis.least[k] == never_ends && causes[k] == no_category) {
-            endless.push_back({line, Level::fehler, cannot_end_finding(name, nullptr)});
-        } else if (has_start && c.analysis.least[k] == never_ends && !c.blame_the_cut) {
-            // Told, but not as a fault of its own: the undefined word is that.
-            endless.push_back({line, Level::hinweis, cannot_end_finding(name, graph.names.names[causes[k]])});
         }
     }
     add_bounded(c, std::move(unbracketed));
     add_bounded(c, std::move(unreachable));
+}
+
+void endless_findings(Checked& c) {
+    if (!start_defined(c)) return;
+    const Category_graph& graph = c.analysis.graph;
+    const std::vector<Index>& causes = c.causes;
+    std::vector<Finding> endless;
+    for (const Index k : endless_categories(graph, c.analysis.least, c.considered)) {
+        const std::string& name = *graph.names.names[k];
+        const long line = c.line_of[graph.first_alternative[k]];
+        if (causes[k] == no_category) {
+            endless.push_back({line, Level::fehler, cannot_end_finding(name, nullptr)});
+        } else if (!c.blame_the_cut) {
+            // Told, but not as a fault of its own: the undefined word is that.
+            endless.push_back({line, Level::hinweis, cannot_end_finding(name, graph.names.names[causes[k]])});
+        }
+    }
     add_bounded(c, std::move(endless));
 }
 
@@ -384,6 +394,7 @@ std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analy
     reading_findings(c);
     undefined_findings(c);
     category_findings(c);
+    endless_findings(c);
     odds_findings(c);
     bound_findings(c);
     variety_findings(c);
