@@ -49,12 +49,11 @@ std::optional<Rows> mean_rows_of(const Analysis& analysis, const Index* begin, c
     for (std::size_t i = 0; i < n; ++i) {
         std::uint64_t own = 0;
         for (Index u = begin_of_uses(graph, begin[i]); u != end_of_uses(graph, begin[i]); ++u) {
-            const Index* j = std::find(begin, end, graph.uses[u]);
-            if (j == begin + i) {
+            const std::size_t j = place_of(begin, end, graph.uses[u]);
+            if (j == i) {
                 ++own;
-            } else if (j != end) {
-                rows[i][static_cast<std::size_t>(j - begin)] =
-                    rows[i][static_cast<std::size_t>(j - begin)] + whole(1);
+            } else if (j != n) {
+                rows[i][j] = rows[i][j] + whole(1);
             }
         }
         const std::uint64_t alternatives =

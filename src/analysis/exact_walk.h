@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// One walk for the exact fractions of a category's figures: component by component over what it reaches.
+// One walk for the exact fractions of a category's figures, component by component, and the terms it solves.
 #ifndef GRAMMAR_EXACT_WALK_H
 #define GRAMMAR_EXACT_WALK_H
 
