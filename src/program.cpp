@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "bounds.h"
+#include "core/bounds.h"
 #include "core/generator.h"
 #include "core/names.h"
 #include "core/reader.h"

@@ -11,8 +11,8 @@
 
 #include "analysis/derivation.h"
 #include "analysis/graph.h"
-#include "bounds.h"
 #include "case_name.h"
+#include "core/bounds.h"
 #include "core/generator.h"
 #include "core/names.h"
 #include "grammar_errors.h"

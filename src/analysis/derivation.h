@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/graph.h"
-#include "bounds.h"
+#include "core/bounds.h"
 #include "core/generator.h"
 #include "core/names.h"
 #include "grammar_types.h"

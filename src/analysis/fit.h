@@ -10,7 +10,7 @@
 
 #include "analysis/graph.h"
 #include "analysis/least_costs.h"
-#include "bounds.h"
+#include "core/bounds.h"
 #include "core/messages.h"
 #include "core/names.h"
 #include "grammar_errors.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bounds.h"
+#include "core/bounds.h"
 #include "core/names.h"
 #include "grammar_types.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bounds.h"
+#include "core/bounds.h"
 #include "core/names.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "analysis/least_costs.h"
 #include "analysis/suggestions.h"
 #include "analysis/undefined_words.h"
-#include "bounds.h"
+#include "core/bounds.h"
 #include "core/file_lines.h"
 #include "core/messages.h"
 #include "core/names.h"

@@ -14,7 +14,7 @@
 #include "analysis/lengths.h"
 #include "analysis/suggestions.h"
 #include "analysis/undefined_words.h"
-#include "bounds.h"
+#include "core/bounds.h"
 #include "numbers/directed.h"
 #include "report/figures.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "bounds.h"
+#include "core/bounds.h"
 #include "core/messages.h"
 #include "core/reader.h"
 

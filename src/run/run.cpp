@@ -9,7 +9,7 @@
 #include <new>
 #include <sstream>
 
-#include "bounds.h"
+#include "core/bounds.h"
 #include "core/messages.h"
 #include "core/sentence_writer.h"
 #include "grammar_diagnosis.h"
