@@ -2,12 +2,8 @@
 // Every text the two programs write besides the listing and the sentences.
 #include "core/messages.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/bounds.h"
@@ -118,14 +114,6 @@ std::string reading_cut(std::string_view in_datei, const Reading& reading) {
 
 const char* const out_of_memory = "Nicht genug Speicher";
 const char* const empty_name_label = "(leerer Name)";
-
-void end_without_memory(int status) {
-    std::fflush(stdout);
-    const bool written = write(STDERR_FILENO, out_of_memory, std::strlen(out_of_memory)) > 0 &&
-                         write(STDERR_FILENO, "\n", 1) > 0;
-    static_cast<void>(written);
-    std::_Exit(status);
-}
 const char* const write_error = "Fehler beim Schreiben der Ausgabe";
 
 namespace {

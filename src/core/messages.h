@@ -31,11 +31,6 @@ extern const char* const out_of_memory;
 extern const char* const write_error;
 extern const char* const empty_name_label;  // how pictures show the empty name
 
-// Writes what standard output holds and the memory message without asking for
-// memory, and ends the process with `status`: for when not even the exception
-// that says memory ran out can be made.
-[[noreturn]] void end_without_memory(int status);
-
 // The diagnosis of a failed run. Names are cut to a readable width and escaped.
 struct Name_list {
     std::vector<const std::string*> first;  // the names shown

@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -81,6 +84,14 @@ bool write_sentence_line(const std::vector<const std::string*>& sentence) {
     write_words(std::cout, sentence);
     if (!sentence.empty()) output_line_open = true;
     return output_ok();
+}
+
+void end_without_memory(int status) {
+    std::fflush(stdout);
+    const bool written = write(STDERR_FILENO, out_of_memory, std::strlen(out_of_memory)) > 0 &&
+                         write(STDERR_FILENO, "\n", 1) > 0;
+    static_cast<void>(written);
+    std::_Exit(status);
 }
 
 void end_without_memory_on_terminate(int status) {

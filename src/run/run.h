@@ -28,6 +28,11 @@ bool output_written();
 // whether it arrived.
 bool write_sentence_line(const std::vector<const std::string*>& sentence);
 
+// Writes what standard output holds and the memory message without asking for
+// memory, and ends the process with `status`: for when not even the exception
+// that says memory ran out can be made.
+[[noreturn]] void end_without_memory(int status);
+
 // From here on, when the runtime has no memory even for the exception that says
 // memory ran out, the process ends with the memory message and `status`.
 void end_without_memory_on_terminate(int status);
