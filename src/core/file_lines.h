@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The grammar file's line rules (255 bytes, NUL, line feed), shared by the program and the checker.
+// The grammar file's name and line rules (255 bytes, NUL, line feed), for the program and the checker.
 #ifndef GRAMMAR_FILE_LINES_H
 #define GRAMMAR_FILE_LINES_H
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// What the program, the checker and the page share about a run: file, sentences, output, failures.
+// What the program, the checker and the page share about a run: sentences, output, memory, failures.
 #ifndef GRAMMAR_RUN_H
 #define GRAMMAR_RUN_H
 
