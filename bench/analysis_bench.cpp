@@ -2,7 +2,6 @@
 // Speed of the analyses on random grammars: the runaway diagnosis and everything grammar-check does.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <sstream>
 #include <string>
 
@@ -14,23 +13,6 @@
 #include "report/findings.h"
 
 namespace {
-
-// "<sentence> <c0>", then per category <cK> the lines `plain` and one line of
-// `uses` categories drawn uniformly with a fixed seed: the same text every run.
-std::string random_grammar(int categories, const std::string& plain, int uses) {
-    std::mt19937 draw(20240611);
-    std::uniform_int_distribution<int> any(0, categories - 1);
-    std::string text = "<sentence> <c0>\n";
-    for (int c = 0; c < categories; ++c) {
-        const std::string name = "<c" + std::to_string(c) + ">";
-        std::istringstream lines(plain);
-        for (std::string line; std::getline(lines, line);) text += name + " " + line + "\n";
-        text += name;
-        for (int u = 0; u < uses; ++u) text += " <c" + std::to_string(any(draw)) + ">";
-        text += "\n";
-    }
-    return text;
-}
 
 File_grammar file_of(const std::string& text) {
     std::istringstream in(text);
@@ -61,14 +43,14 @@ void check_each_time(benchmark::State& state, const std::string& text) {
 // Each category ends with `a` or goes on with three others: it grows on average,
 // so generation runs away and the program explains why.
 void BM_explain_runaway_random(benchmark::State& state) {
-    explain_each_time(state, random_grammar(static_cast<int>(state.range(0)), "a", 3));
+    explain_each_time(state, families::random_grammar(static_cast<int>(state.range(0)), "a", 3));
 }
 BENCHMARK(BM_explain_runaway_random)->Arg(1'600)->Unit(benchmark::kMillisecond);
 
 // Each category ends with `a`, `a` or goes on with two others: it shrinks, and the
 // checker tells the mean, the variety and the rest.
 void BM_check_random(benchmark::State& state) {
-    check_each_time(state, random_grammar(static_cast<int>(state.range(0)), "a\na", 2));
+    check_each_time(state, families::random_grammar(static_cast<int>(state.range(0)), "a\na", 2));
 }
 BENCHMARK(BM_check_random)->Arg(6'400)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

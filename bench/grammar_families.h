@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,24 @@ inline std::string near_names(int count, int length = 100, unsigned seed = 20261
         for (char& c : name)
             if (sixth(draw) == 0) c = static_cast<char>(letter(draw));
         text += k < count / 2 ? "<sentence> <" + name + ">\n" : "<" + name + "> w\n";
+    }
+    return text;
+}
+
+// "<sentence> <c0>", then per category <cK> the lines `plain` and one line of
+// `uses` categories drawn uniformly.
+inline std::string random_grammar(int categories, const std::string& plain, int uses,
+                                  unsigned seed = 20240611) {
+    std::mt19937 draw(seed);
+    std::uniform_int_distribution<int> any(0, categories - 1);
+    std::string text = "<sentence> <c0>\n";
+    for (int c = 0; c < categories; ++c) {
+        const std::string name = "<c" + std::to_string(c) + ">";
+        std::istringstream lines(plain);
+        for (std::string line; std::getline(lines, line);) text += name + " " + line + "\n";
+        text += name;
+        for (int u = 0; u < uses; ++u) text += " <c" + std::to_string(any(draw)) + ">";
+        text += "\n";
     }
     return text;
 }

@@ -5,20 +5,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../tests/grammar_fixtures.h"
 #include "analysis/lengths.h"
 #include "analysis/sentence_parse.h"
 #include "grammar.h"
+#include "grammar_families.h"
 
 namespace {
-
-Grammar grammar_of(const std::string& text) {
-    std::istringstream in(text);
-    return read_grammar(in);
-}
 
 // The first sentence the grammar makes from seeds 1, 2, ... with `least` to `most` words.
 std::vector<std::string> made_sentence(const Grammar& g, std::size_t least, std::size_t most) {
@@ -79,27 +75,14 @@ std::string mixed_grammar() {
 }
 
 void BM_answer_2000_categories(benchmark::State& state) {
-    const Grammar g = grammar_of(mixed_grammar());
+    const Grammar g = grammar_of_text(mixed_grammar());
     answer_made(state, g, 300, 330);
 }
 BENCHMARK(BM_answer_2000_categories)->Unit(benchmark::kMillisecond);
 
-// "<sentence> <c0>", then per category <cK> the lines a, a and two random categories.
-std::string random_grammar(int categories) {
-    std::mt19937 draw(20240611);
-    std::uniform_int_distribution<int> any(0, categories - 1);
-    std::string text = "<sentence> <c0>\n";
-    for (int c = 0; c < categories; ++c) {
-        const std::string name = "<c" + std::to_string(c) + ">";
-        text += name + " a\n" + name + " a\n" + name;
-        for (int u = 0; u < 2; ++u) text += " <c" + std::to_string(any(draw)) + ">";
-        text += "\n";
-    }
-    return text;
-}
-
+// The random grammar that ends surely: per category <cK> the lines a, a and two random categories.
 void BM_lengths_random(benchmark::State& state) {
-    const Grammar g = grammar_of(random_grammar(static_cast<int>(state.range(0))));
+    const Grammar g = grammar_of_text(families::random_grammar(static_cast<int>(state.range(0)), "a\na", 2));
     const Sentence_grammar sg = sentence_grammar(g);
     std::size_t lengths = 0;
     for (auto _ : state) {
