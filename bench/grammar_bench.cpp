@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/model_generator.h"
 #include "core/generator.h"
 #include "core/names.h"
 #include "core/reader.h"
@@ -136,24 +137,12 @@ void BM_gen_tree_library(benchmark::State& state) {
 BENCHMARK(BM_gen_tree_library)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_gen_tree)->Unit(benchmark::kMillisecond);
 
-// The straightforward way, for comparison: recursion, one map look-up per category
-// reached, every word copied and written with its own stream insertion.
-void expand_recursively(const Grammar& g, const std::string& word, std::vector<std::string>& ret) {
-    if (!bracketed(word)) {
-        ret.push_back(word);
-        return;
-    }
-    const auto category = g.find(word);
-    if (category == g.end()) throw std::logic_error("empty rule");
-    const Rule_collection& c = category->second;
-    for (const std::string& w : c[static_cast<std::size_t>(nrand(static_cast<int>(c.size())))])
-        expand_recursively(g, w, ret);
-}
-
+// The straightforward way, for comparison: the tests' model generator (recursion,
+// one map look-up per category reached, every word copied), each word written
+// with its own stream insertion.
 void BM_gen_tree_recursive_baseline(benchmark::State& state) {
     run_tree(state, [](const Grammar& g) {
-        std::vector<std::string> sentence;
-        expand_recursively(g, "<sentence>", sentence);
+        const Rule sentence = model_sentence(g);
         if (!sentence.empty()) {
             null_stream() << "\n";
             for (const std::string& w : sentence) null_stream() << w << " ";
