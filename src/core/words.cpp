@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Cutting a line into words at C-locale white space.
+// Cutting a line into words at the "C" locale's white space, for the installed split.
+#include "core/words.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/words.h"
 #include "grammar.h"
 
 std::vector<std::string> split(const std::string& s) {
