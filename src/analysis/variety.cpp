@@ -236,9 +236,8 @@ Variety variety_of(const std::vector<Index>& first_alike, const Category_graph& 
     // The fraction, whose work grows with its length, only where the bounds leave
     // the digits open, as they do past a double's range; there a scaled bound
     // where it does not fit.
-    const Leading_digits low = leading_digits(v.coincidence_low, false);
-    const Leading_digits high = leading_digits(v.coincidence_high, true);
-    if (v.coincidence_low == 0 || low.digits != high.digits || low.decimals != high.decimals)
+    if (v.coincidence_low == 0 ||
+        leading_digits(v.coincidence_low, false) != leading_digits(v.coincidence_high, true))
         v.coincidence = exact_coincidence(k, start);
     if (v.coincidence_low == 0 && !v.coincidence) v.coincidence_scaled = scaled_coincidence(k, start);
     return v;

@@ -64,19 +64,25 @@ inline double share_above(double k, double n) { return power_of_two(n) ? k / n :
 // powers of ten stop: past them a figure is written as the power of ten below it.
 constexpr int most_decimals = 400;
 
-// Two significant digits, digits / 10^decimals, of a probability in percent from
-// a bound on it, every step rounded down or, with `up`, up: "28" and 0 for 28 %.
-struct Leading_digits {
+// digits times 10^exponent: 47 and -1 are 4,7.
+struct Decimal {
     std::uint64_t digits = 0;
-    int decimals = 0;
+    int exponent = 0;
 };
-inline Leading_digits leading_digits(double probability, bool up) {
+inline bool operator==(const Decimal& a, const Decimal& b) {
+    return a.digits == b.digits && a.exponent == b.exponent;
+}
+inline bool operator!=(const Decimal& a, const Decimal& b) { return !(a == b); }
+
+// Two significant digits of a probability in percent from a bound on it, every
+// step rounded down or, with `up`, up: 28 and 0 for 28 %, 10 and 1 for 100 %.
+inline Decimal leading_digits(double probability, bool up) {
     const auto times = [up](double a, double b) { return up ? times_above(a, b) : times_below(a, b); };
     double p = times(probability, 100);
-    if (p >= 100) return {100, 0};
+    if (p >= 100) return {10, 1};
     int decimals = 0;
     for (; p < 10 && decimals < most_decimals; ++decimals) p = times(p, 10);
-    return {static_cast<std::uint64_t>(std::floor(p)), decimals};
+    return {static_cast<std::uint64_t>(std::floor(p)), -decimals};
 }
 
 #endif

@@ -97,12 +97,6 @@ std::uint64_t ceiled(double x, int decimals) {
     return static_cast<std::uint64_t>(std::ceil(times_above(x, power_of_ten(decimals))));
 }
 
-// digits times 10^exponent: 47 and -1 are 4,7.
-struct Decimal {
-    std::uint64_t digits = 0;
-    int exponent = 0;
-};
-
 std::uint64_t ten_to_the(int k) {
     std::uint64_t p = 1;
     while (k-- > 0) p *= 10;
@@ -167,12 +161,6 @@ Decimal percent_digits(const Ratio& r, Rounding rounding) {
     return {digits, exponent};
 }
 
-// Two significant digits of a chance in percent, rounded down, from a lower bound on it.
-Decimal percent_digits_below(double probability) {
-    const Leading_digits leading = leading_digits(probability, false);
-    return {leading.digits, -leading.decimals};
-}
-
 }  // namespace
 
 std::string mean_text(const Analysis& analysis, Index c) {
@@ -207,7 +195,7 @@ std::string chance_at_least_text(const Branching& odds, Index c) {
     const std::uint64_t tenths = floored(low, 3);
     if (tenths != 0 || low == 0) return with_decimals(tenths, 1) + " %";
     // Below 0,1 % with two significant digits, as the coincidence: "0,0 %" tells nothing.
-    const Decimal digits = percent_digits_below(low);
+    const Decimal digits = leading_digits(low, false);
     return with_comma(digits.digits, digits.exponent) + " %";
 }
 
@@ -241,7 +229,7 @@ std::string coincidence_text(const Variety& variety) {
     if (variety.coincidence) {
         digits = percent_digits(*variety.coincidence, Rounding::down);
     } else if (variety.coincidence_low > 0) {
-        digits = percent_digits_below(variety.coincidence_low);
+        digits = leading_digits(variety.coincidence_low, false);
     } else if (far_below.m > 0) {
         // Scaling to two digits loses their precision far out, where only the power of ten is written.
         const double power = std::floor(log10_below(far_below) + 2);  // the margin covers adding 2
@@ -259,7 +247,7 @@ namespace {
 std::optional<Decimal> agreed(const Bounded& x, int places) {
     const Decimal low = to_significant(x.low, places, false);
     const Decimal high = to_significant(x.high, places, true);
-    if (low.digits != high.digits || low.exponent != high.exponent) return std::nullopt;
+    if (low != high) return std::nullopt;
     return low;
 }
 
