@@ -97,12 +97,6 @@ std::uint64_t ceiled(double x, int decimals) {
     return static_cast<std::uint64_t>(std::ceil(times_above(x, power_of_ten(decimals))));
 }
 
-std::uint64_t ten_to_the(int k) {
-    std::uint64_t p = 1;
-    while (k-- > 0) p *= 10;
-    return p;
-}
-
 // 10^k within bounds; exact for 0 <= k <= 22.
 Bounded ten_to_the_bounds(int k) {
     Bounded base = k >= 0 ? exactly(10) : Bounded{scaled(below(0.1)), scaled(0.1)};
@@ -118,7 +112,7 @@ enum class Rounding { nearest, down, up };
 // x > 0 rounded to `places` significant digits, computed from below or from above;
 // either way on the side of the exact rounding it stands for.
 Decimal to_significant(const Scaled& x, int places, bool up, Rounding r = Rounding::nearest) {
-    const auto top = static_cast<double>(ten_to_the(places));
+    const double top = power_of_ten(places);
     auto d = static_cast<int>(std::floor(std::log10(x.m) + static_cast<double>(x.e) * std::log10(2.0)));
     double y = 0;
     // The logarithm may be a step off next to a power of ten: then y leaves [top / 10, top).
