@@ -96,6 +96,11 @@ std::vector<Tree_node> tree_nodes(const Grammar& g, const Category_graph& graph,
     return nodes;
 }
 
+namespace {
+
+// One sentence's block: "kann entstehen" with chance, derivations and the likeliest
+// derivation as an indented tree, or "kann nicht entstehen", where, why and what
+// could follow.
 std::string answer_block(const Grammar& g, const Sentence_grammar& sg, const std::vector<long>& lines,
                          const std::vector<std::string>& words, const Sentence_answer& answer) {
     if (answer.too_long)
@@ -107,6 +112,8 @@ std::string answer_block(const Grammar& g, const Sentence_grammar& sg, const std
     for (const std::string& reason : reasons_not_written(sg, words, answer)) out += "  " + reason + "\n";
     return out;
 }
+
+}  // namespace
 
 std::vector<std::string> reasons_not_written(const Sentence_grammar& sg,
                                              const std::vector<std::string>& words,

@@ -25,14 +25,9 @@ struct Tree_node {
 std::vector<Tree_node> tree_nodes(const Grammar& g, const Category_graph& graph,
                                   const std::vector<long>& lines, const Derivation& d, std::size_t most);
 
-// One sentence's block: "kann entstehen" with chance, derivations and the likeliest
-// derivation as an indented tree, or "kann nicht entstehen", where, why and what
-// could follow.
-std::string answer_block(const Grammar& g, const Sentence_grammar& sg, const std::vector<long>& lines,
-                         const std::vector<std::string>& words, const Sentence_answer& answer);
-// Why a sentence cannot be written, a line each as the block writes it but without its indent and
-// line feed: where it leaves the grammar's sentences and what could follow. None for a sentence that
-// can be written or is too long to check.
+// Why a sentence cannot be written, a line each as its block in the answers writes it but without
+// its indent and line feed: where it leaves the grammar's sentences and what could follow. None for a
+// sentence that can be written or is too long to check.
 std::vector<std::string> reasons_not_written(const Sentence_grammar& sg,
                                              const std::vector<std::string>& words,
                                              const Sentence_answer& answer);
