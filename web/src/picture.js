@@ -61,8 +61,9 @@ export function showPicture(lines, labels) {
 function choose() {
   const node = picture.around === null || picture.whole === null ? -1 : picture.labels.indexOf(picture.around);
   picture.aroundMissing = picture.around !== null && node < 0;
+  const lines = picture.whole;
   const none = { dot: null, cost: null };
-  const { dot, cost } = picture.whole === null ? none : node < 0 ? wholePicture(picture.whole) : pictureAround(picture.whole, node);
+  const { dot, cost } = lines === null ? none : node < 0 ? wholePicture(lines) : pictureAround(lines, node);
   if (dot !== picture.dot) {
     picture.engine = null;
     picture.stopped = null;
