@@ -193,12 +193,6 @@ void endless_findings(Checked& c) {
     add_bounded(c, std::move(endless));
 }
 
-std::size_t alternatives_count(const Grammar& g) {
-    std::size_t count = 0;
-    for (const auto& [name, alternatives] : g) count += alternatives.size();
-    return count;
-}
-
 // The undefined words, when they alone keep a sentence from ending surely.
 Name_list undefined_to_blame(const Checked& c) {
     Name_list blamed;
@@ -228,11 +222,12 @@ void odds_findings(Checked& c) {
     } else if (std::isinf(odds.mean_words[s])) {
         c.findings.push_back({line, Level::warnung, infinite_mean_finding()});
     } else {
-        const Grammar& g = c.file.grammar;
+        const Category_graph& graph = analysis.graph;
         const std::size_t shortest = analysis.least[s];
-        const double low = shortest == saturated ? least_costs_below(analysis.graph, {}, Bound::words)[s] : 0;
+        const double low = shortest == saturated ? least_costs_below(graph, {}, Bound::words)[s] : 0;
+        const std::size_t alternatives = graph.first_alternative.back();  // one past the last
         c.findings.push_back({line, Level::hinweis,
-                              summary_finding(g.size(), alternatives_count(g), least_text(shortest, low),
+                              summary_finding(graph.names.defined, alternatives, least_text(shortest, low),
                                               mean_text(analysis, s))});
     }
 }
