@@ -292,16 +292,15 @@ std::vector<Ratio> exact_lengths(const Sentence_grammar& sg, std::size_t up_to) 
 }
 
 // The most a sentence from the start takes, counting each alternative's plain
-// words as `graph` does; never_ends - 1 where a category reached is on a cycle
-// and so may take without end. Components come sinks first, so a category's
-// uses are settled before it.
+// words as `graph` does; saturated (least_costs.h) where a category reached is
+// on a cycle and so may take without end, or where the sum reaches it.
+// Components come sinks first, so a category's uses are settled before it.
 std::size_t most_taken(const Category_graph& graph, const Components& components,
                        const std::vector<bool>& reachable, Index start) {
-    const std::size_t unbounded = never_ends - 1;
     std::vector<std::size_t> most(size_of(graph), 0);
     for (const Index c : components.members) {
         if (!reachable[c]) continue;
-        if (components.cyclic[c]) return unbounded;
+        if (components.cyclic[c]) return saturated;
         for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
             std::size_t taken = graph.plain_words[a];
             for (Index u = graph.first_use[a]; u != graph.first_use[a + 1]; ++u)

@@ -30,9 +30,9 @@ Length_distribution length_distribution(const Sentence_grammar& sg);
 std::vector<Ratio> exact_lengths(const Sentence_grammar& sg, std::size_t up_to);
 
 // The most a sentence from the start takes, counting each alternative's plain
-// words as `graph` does; never_ends - 1 where a category reached is on a cycle
-// and so may take without end. Components come sinks first, so a category's
-// uses are settled before it.
+// words as `graph` does; saturated (least_costs.h) where a category reached is
+// on a cycle and so may take without end, or where the sum reaches it.
+// Components come sinks first, so a category's uses are settled before it.
 std::size_t most_taken(const Category_graph& graph, const Components& components,
                        const std::vector<bool>& reachable, Index start);
 
