@@ -268,8 +268,8 @@ bool settle_lengths(Exact_lengths& l, const Components& components, const Index*
 
 }  // namespace
 
-// A component's coefficients need only its own lower ones and those of the
-// components it uses, so each is settled up to up_to before the next.
+// A walk for each length in turn: where a component has no fractions, that mostly
+// shows at 0 words already, before the longer lengths of the others are worked out.
 std::vector<Ratio> exact_lengths(const Sentence_grammar& sg, std::size_t up_to) {
     const Category_graph& graph = sg.graph;
     if (sg.start >= graph.names.defined || up_to > most_exact_words) return {};
@@ -278,16 +278,15 @@ std::vector<Ratio> exact_lengths(const Sentence_grammar& sg, std::size_t up_to) 
                     std::vector<std::vector<std::vector<Ratio>>>(graph.plain_words.size())};
     for (Index a = 0; a < graph.plain_words.size(); ++a)
         l.prefixes[a].resize(graph.first_use[a + 1] - graph.first_use[a]);
-    const bool settled = exact_walk(
-        graph, components, sg.start, most_exact_length_categories, [&](const Index* begin, const Index* end) {
-            if (*begin >= graph.names.defined) {
-                l.series[*begin].resize(up_to + 1);  // an undefined word never ends
-                return true;
-            }
-            for (std::size_t n = 0; n <= up_to; ++n)
-                if (!settle_lengths(l, components, begin, end, n)) return false;
-            return true;
-        });
+    bool settled = true;
+    for (std::size_t n = 0; n <= up_to && settled; ++n)
+        settled = exact_walk(graph, components, sg.start, most_exact_length_categories,
+                             [&](const Index* begin, const Index* end) {
+                                 if (*begin < graph.names.defined)
+                                     return settle_lengths(l, components, begin, end, n);
+                                 l.series[*begin].emplace_back();  // an undefined word never ends
+                                 return true;
+                             });
     return settled ? std::move(l.series[sg.start]) : std::vector<Ratio>{};
 }
 
