@@ -44,7 +44,12 @@ std::vector<Index> alike_side_by_side(const Category_graph& graph, Index c) {
         return std::make_pair(graph.uses.begin() + graph.first_use[a],
                               graph.uses.begin() + graph.first_use[a + 1]);
     };
-    std::sort(order.begin(), order.end(), [&](Index x, Index y) {
+    // Those that use none come first, as the least: on 1M lines of 100,000
+    // categories that name each other they are half, and the sort took 1.8 % of
+    // the checker's samples, with the partition now 1.5 %.
+    const auto named = std::partition(order.begin(), order.end(),
+                                      [&](Index a) { return graph.first_use[a] == graph.first_use[a + 1]; });
+    std::sort(named, order.end(), [&](Index x, Index y) {
         const auto [x_begin, x_end] = uses_of(x);
         const auto [y_begin, y_end] = uses_of(y);
         return std::lexicographical_compare(x_begin, x_end, y_begin, y_end);
@@ -188,7 +193,8 @@ void settle_component(const Category_graph& graph, const Component& component, s
     }
     const bool means = asked.means;
     if (settled_alone(graph, component, can_end, means, odds)) return;
-    Growth_found growth = growth_of(mean_rows(graph, component));
+    Mean_rows rows = mean_rows(graph, component);  // the growth and the means both take them
+    Growth_found growth = growth_of(rows);
     odds.growth[number] = growth.growth;
     const Outside from_outside = outside_of(graph, component, odds);
     const bool all_can_end =
@@ -196,6 +202,7 @@ void settle_component(const Category_graph& graph, const Component& component, s
     const bool decided = growth.certain && from_outside.ends_surely;
     if (!all_can_end || !decided || growth.growth == Growth::exploding) {
         std::vector<double>().swap(growth.witness);
+        rows = Mean_rows();
         odds.converged = settle_ends(graph, component, can_end, odds) && odds.converged;
         if (!all_can_end || decided || !from_outside.may_end_surely) return;
         if (shown_below_one(component, odds) && from_outside.ends_surely)
@@ -204,7 +211,7 @@ void settle_component(const Category_graph& graph, const Component& component, s
     }
     end_surely(component, odds);
     if (means && from_outside.mean_finite && growth.growth == Growth::shrinking)
-        settle_means(graph, component, mean_rows(graph, component), growth.witness, odds);
+        settle_means(graph, component, rows, growth.witness, odds);
 }
 
 }  // namespace
