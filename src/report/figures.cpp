@@ -66,9 +66,19 @@ std::optional<std::uint64_t> rounded(double low, double high, int decimals) {
     return static_cast<std::uint64_t>(k);
 }
 
-// r times 10^decimals, rounded half up: floor((2 num 10^d + den) / (2 den)).
+// To the nearest, ties up, for a figure; down or up for a bound.
+enum class Rounding { nearest, down, up };
+
+// x / y as a whole number; to the nearest, floor((2x + y) / 2y).
+Whole quotient(const Whole& x, const Whole& y, Rounding rounding) {
+    if (rounding == Rounding::nearest) return divide(x * whole(2) + y, y * whole(2)).quotient;
+    const Division d = divide(x, y);
+    return rounding == Rounding::up && !is_zero(d.remainder) ? d.quotient + whole(1) : d.quotient;
+}
+
+// r times 10^decimals, rounded half up.
 Whole rounded(const Ratio& r, int decimals) {
-    return divide(r.num * whole_power_of_ten(decimals) * whole(2) + r.den, r.den * whole(2)).quotient;
+    return quotient(r.num * whole_power_of_ten(decimals), r.den, Rounding::nearest);
 }
 
 // x 10^decimals rounded down, for 0 <= x below 2^53 / 10^decimals.
@@ -105,9 +115,6 @@ Bounded ten_to_the_bounds(int k) {
         if (n % 2 == 1) p = p * base;
     return p;
 }
-
-// To the nearest, ties up, for a figure; down or up for a bound.
-enum class Rounding { nearest, down, up };
 
 // x > 0 rounded to `places` significant digits, computed from below or from above;
 // either way on the side of the exact rounding it stands for.
@@ -148,9 +155,7 @@ Decimal percent_digits(const Ratio& r, Rounding rounding) {
     while (!(x < y * whole(100))) y = y * whole(10), ++exponent;
     const Whole ten_y = y * whole(10);
     while (x < ten_y) x = x * whole(10), --exponent;
-    const Division q = rounding == Rounding::nearest ? divide(x * whole(2) + y, y * whole(2)) : divide(x, y);
-    std::uint64_t digits = std::stoull(decimal(q.quotient));
-    if (rounding == Rounding::up && !is_zero(q.remainder)) ++digits;
+    std::uint64_t digits = std::stoull(decimal(quotient(x, y, rounding)));
     if (digits == 100) digits = 10, ++exponent;
     return {digits, exponent};
 }
