@@ -80,27 +80,6 @@ bool solve_means(const Analysis& analysis, const Index* begin, const Index* end,
     return true;
 }
 
-// A category alone in its component ends with the terms that do not use it over 1
-// less those that use it once, each alternative's share 1/n times the chances of
-// its other uses; none where one uses it twice, which makes the chance a root that
-// need not be a fraction.
-bool solve_chance(const Analysis& analysis, const Index* begin, const Index* end,
-                  std::vector<std::optional<Ratio>>& chance) {
-    const Index c = *begin;
-    if (end - begin != 1) return false;
-    if (analysis.odds.ends_surely[c]) {
-        chance[c] = Ratio{whole(1), whole(1)};
-    } else if (analysis.least[c] == never_ends) {
-        chance[c] = Ratio{};
-    } else {
-        const Category_graph& graph = analysis.graph;
-        const std::optional<Ratio> share = ratio(1, alternatives_of(graph, c));
-        const auto share_of = [&share](Index) -> const std::optional<Ratio>& { return share; };
-        return solve_alone(graph, begin, end, share_of, chance);
-    }
-    return true;
-}
-
 // Row i of x_i - the terms that use a member once = the terms that use none, as
 // fractions, its coefficients' signs left out: only the diagonal is positive.
 std::optional<std::vector<Ratio>> chance_row(const Analysis& analysis, const Index* begin, const Index* end,
@@ -155,7 +134,6 @@ bool solve_linear_chances(const Analysis& analysis, const Index* begin, const In
 // The chances of the component [begin, end): 1 or 0 where it ends surely or never.
 bool solve_chances(const Analysis& analysis, const Index* begin, const Index* end,
                    std::vector<std::optional<Ratio>>& chance) {
-    if (end - begin == 1) return solve_chance(analysis, begin, end, chance);
     if (analysis.odds.ends_surely[*begin] || analysis.least[*begin] == never_ends) {
         for (const Index* c = begin; c != end; ++c)
             chance[*c] = analysis.odds.ends_surely[*c] ? Ratio{whole(1), whole(1)} : Ratio{};
@@ -164,7 +142,14 @@ bool solve_chances(const Analysis& analysis, const Index* begin, const Index* en
                    (analysis.odds.ends_surely[c] || analysis.least[c] == never_ends);
         });
     }
-    return solve_linear_chances(analysis, begin, end, chance);
+    if (end - begin != 1) return solve_linear_chances(analysis, begin, end, chance);
+    // A category alone ends with the terms that do not use it over 1 less those
+    // that use it once, each alternative's share 1/n times the chances of its
+    // other uses; none where one uses it twice, which makes the chance a root that
+    // need not be a fraction.
+    const std::optional<Ratio> share = ratio(1, alternatives_of(analysis.graph, *begin));
+    const auto share_of = [&share](Index) -> const std::optional<Ratio>& { return share; };
+    return solve_alone(analysis.graph, begin, end, share_of, chance);
 }
 
 }  // namespace
