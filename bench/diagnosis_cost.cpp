@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "../tests/grammar_fixtures.h"
 #include "grammar.h"
 #include "grammar_diagnosis.h"
 
@@ -20,11 +21,10 @@ std::size_t most_held = 0;
 
 // <sentence> -> <c0>, then `count` lines made by `line`, read as the reader lays them out.
 template <typename Line>
-Grammar grammar_of(int count, Line line) {
+Grammar grammar_of_lines(int count, Line line) {
     std::string text = "<sentence> <c0>\n";
     for (int i = 0; i < count; ++i) text += line(i);
-    std::istringstream in(text);
-    return read_grammar(in);
+    return grammar_of_text(text);
 }
 
 template <typename Make>
@@ -70,22 +70,23 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 200'000;
     const auto c = [](int i) { return "<c" + std::to_string(i) + ">"; };
-    measure("a cycle of categories",
-            [&] { return grammar_of(count, [&](int i) { return c(i) + " " + c((i + 1) % count) + "\n"; }); });
+    measure("a cycle of categories", [&] {
+        return grammar_of_lines(count, [&](int i) { return c(i) + " " + c((i + 1) % count) + "\n"; });
+    });
     // Every category can end: the runaway diagnosis goes on to the odds of the whole cycle.
     measure("a cycle of categories that can end", [&] {
-        return grammar_of(count,
-                          [&](int i) { return c(i) + " " + c((i + 1) % count) + "\n" + c(i) + " w\n"; });
+        return grammar_of_lines(
+            count, [&](int i) { return c(i) + " " + c((i + 1) % count) + "\n" + c(i) + " w\n"; });
     });
     // Three uses of the next for one way out: Newton's steps weigh the whole cycle.
     measure("a cycle of categories that ends with probability below 1", [&] {
-        return grammar_of(count, [&](int i) {
+        return grammar_of_lines(count, [&](int i) {
             const std::string next = c((i + 1) % count);
             return c(i) + " w\n" + c(i) + " " + next + " " + next + " " + next + "\n";
         });
     });
     measure("one undefined word used by every category",
-            [&] { return grammar_of(count, [&](int i) { return c(i) + " <nix>\n"; }); });
+            [&] { return grammar_of_lines(count, [&](int i) { return c(i) + " <nix>\n"; }); });
     measure("one category of as many empty alternatives",
-            [&] { return grammar_of(count, [](int) { return std::string("<e>\n"); }); });
+            [&] { return grammar_of_lines(count, [](int) { return std::string("<e>\n"); }); });
 }
