@@ -13,6 +13,7 @@
 
 #include "../tests/model_generator.h"
 #include "core/generator.h"
+#include "core/listing.h"
 #include "core/names.h"
 #include "core/reader.h"
 #include "core/sentence_writer.h"

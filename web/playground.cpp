@@ -20,6 +20,7 @@
 #include "analysis/lengths.h"
 #include "analysis/sentence_parse.h"
 #include "core/generator.h"
+#include "core/listing.h"
 #include "core/messages.h"
 #include "core/reader.h"
 #include "core/sentence_writer.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The grammar readers (by the file's line rules, to read and list, the quiet one of streams) and the listing.
+// The grammar readers: by the file's line rules, to read and list, and the quiet one of streams.
 #include "core/reader.h"
 
 #include <algorithm>
@@ -9,13 +9,12 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/listing.h"
 #include "core/messages.h"
 #include "core/words.h"
 #include "grammar.h"
 
 namespace {
-
-constexpr std::size_t name_width = 12;
 
 // A line's words after its category's name, as `size` bytes of a text that
 // holds the lines one after another.
@@ -149,28 +148,6 @@ File_grammar read_and_list(const char* in_datei) {
 }
 
 Grammar read_file(const char* in_datei) { return read_and_list(in_datei).grammar; }
-
-void write_listing(std::ostream& os, const Grammar& g) {
-    std::string line;
-    for (const auto& [name, alternatives] : g) {
-        line = name;
-        if (line.size() < name_width) line.resize(name_width, ' ');
-        line += " <- ";
-        for (const Rule& alternative : alternatives) {
-            for (const std::string& word : alternative) (line += word) += ' ';
-            line += " | ";
-        }
-        line += '\n';
-        os.write(line.data(), static_cast<std::streamsize>(line.size()));
-        os.flush();
-    }
-}
-
-// The listing is declared to work on a copy of its grammar; that interface is kept.
-std::ostream& operator<<(std::ostream& os, Grammar g) {  // NOLINT(performance-unnecessary-value-param)
-    write_listing(os, g);
-    return os;
-}
 
 Grammar read_grammar(std::istream& in) {
     Lines lines;

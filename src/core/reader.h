@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Reading grammar files and streams, and the listing: the parts the program and the checker share.
+// Reading grammar files and streams: the parts the program and the checker share.
 #ifndef GRAMMAR_READER_H
 #define GRAMMAR_READER_H
 
 #include <istream>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,8 +38,5 @@ File_grammar read_and_list(const char* in_datei);
 inline bool read_whole(const File_grammar& file) {
     return file.open_error == 0 && file.reading.end == Reading_end::end_of_file;
 }
-
-// The listing, without the copy of the grammar that operator<< takes.
-void write_listing(std::ostream& os, const Grammar& g);
 
 #endif
