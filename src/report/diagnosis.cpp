@@ -2,7 +2,6 @@
 // The diagnosis: what is missing, endless or recursive in a grammar, and why a run failed.
 #include <limits>
 #include <map>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "core/messages.h"
 #include "core/names.h"
 #include "grammar_diagnosis.h"
-#include "report/diagnosis.h"
 #include "report/figures.h"
 
 std::map<std::string, std::vector<std::string>> undefined_categories(const Grammar& g) {
@@ -189,16 +187,4 @@ void explain_runaway(std::ostream& os, const Grammar& g) {
     const Category_graph& graph = analysis.graph;
     const std::vector<Index> recursive = recursive_categories(graph, analysis.components, looked_at);
     write_line(os, odds_line(analysis) + recursive_line(first_names(graph.names, recursive, most_names)));
-}
-
-bool explained_whole(std::ostream& said, Explanation explain, const Grammar& g) {
-    bool memory_ran_out = false;
-    try {
-        explain(said, g);
-    } catch (const std::bad_alloc&) {
-        memory_ran_out = true;
-    }
-    memory_ran_out = memory_ran_out || said.bad();  // a stream swallows what its own buffer throws
-    said.clear();
-    return !memory_ran_out;
 }

@@ -34,6 +34,20 @@ void close_shared_line() {
     output_line_open = false;
 }
 
+// Has `explain` (explain_undefined or explain_runaway) write its lines on g to
+// `said`; true when they were all said, false when memory ran out on the way.
+bool explained_whole(std::ostream& said, Explanation explain, const Grammar& g) {
+    bool memory_ran_out = false;
+    try {
+        explain(said, g);
+    } catch (const std::bad_alloc&) {
+        memory_ran_out = true;
+    }
+    memory_ran_out = memory_ran_out || said.bad();  // a stream swallows what its own buffer throws
+    said.clear();
+    return !memory_ran_out;
+}
+
 // Writes explain's lines on g to `os`, the last ended by a line feed, and the memory
 // message when memory ran out before all were said. They are gathered before they
 // are written, so that what was said stays whole.

@@ -5,12 +5,12 @@
 
 #include <functional>
 #include <new>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "grammar_types.h"
-#include "report/diagnosis.h"
 
 // Makes a run's sentences with `make_next`, one after the other, so that each is
 // handed on before the next is drawn; stops at the first that `make_next` says
@@ -54,6 +54,9 @@ void unless_out_of_memory(Work&& work, Say&& say) {
 // `work`'s status; when memory runs out in it, the output made so far is kept,
 // the memory message said and `status` returned.
 int status_unless_out_of_memory(const std::function<int()>& work, int status);
+
+// What names the culprits of a failed run on a grammar: explain_undefined or explain_runaway.
+using Explanation = void (*)(std::ostream&, const Grammar&);
 
 // What a failed run says: the message, and the diagnosis that names the culprits,
 // if any.
