@@ -18,6 +18,7 @@ struct Branching {
     std::vector<double> mean_words;      // expected words of its expansion; infinity when not finite,
                                          // the largest double when finite but past a double's range
     std::vector<Growth> growth;          // per component
+    std::vector<bool> growth_shown;      // per component: its growth is as growth_of found and showed it
     bool converged = true;               // every probability below 1 bounded within 1e-9, every growth shown
     std::vector<double> ends_low, ends_high;  // per category: bounds on `ends`
     std::vector<bool> mean_finite;            // the expected words are finite

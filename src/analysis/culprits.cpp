@@ -92,9 +92,9 @@ std::vector<Index> undefined_causes(const Category_graph& graph, const std::vect
 // 100,000 categories that name each other 7.9 % of the checker's samples, now 3.0 %.
 bool ends_surely_but_for(const Category_graph& graph, const Components& components,
                          const std::vector<bool>& reached, const std::vector<std::size_t>& least,
-                         const std::vector<Index>& causes) {
+                         const std::vector<Index>& causes, const Branching& odds) {
     std::vector<bool> can_end(size_of(graph), false);
     for (Index c = 0; c < size_of(graph); ++c)
         can_end[c] = c >= graph.names.defined || least[c] != never_ends || causes[c] != no_category;
-    return ends_surely_if_words_end(graph, components, reached, can_end);
+    return ends_surely_if_words_end(graph, components, reached, can_end, odds);
 }

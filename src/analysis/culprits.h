@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "analysis/branching.h"
 #include "analysis/graph.h"
 #include "core/names.h"
 
@@ -18,9 +19,10 @@ std::vector<Index> undefined_causes(const Category_graph& graph, const std::vect
 // Whether "<sentence>", defined, would end surely if each of the undefined words
 // it reaches ended at once: then they alone keep it from ending surely.
 // `reached` is what it reaches, as reachable_from gives it, `components` the
-// graph's, `least` as for undefined_causes and `causes` what that gives.
+// graph's, `least` as for undefined_causes and `causes` what that gives; `odds`
+// the graph's, whose growths are taken where shown.
 bool ends_surely_but_for(const Category_graph& graph, const Components& components,
                          const std::vector<bool>& reached, const std::vector<std::size_t>& least,
-                         const std::vector<Index>& causes);
+                         const std::vector<Index>& causes, const Branching& odds);
 
 #endif

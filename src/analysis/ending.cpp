@@ -183,7 +183,18 @@ bool shown_below_one(const Component& component, Branching& odds) {
 struct Asked {
     bool means = true;       // their means, which the chances of ending never need
     bool words_end = false;  // each undefined word taken to end at once, else never
+    // The growths found before on the same graph and components: a component's
+    // growth depends on neither the outside nor the words. Whether only the
+    // undefined words keep a start from ending surely took 2.8 % of the checker's
+    // samples on 1M lines of 100,000 categories that name each other, so 0.8 %.
+    const Branching* known = nullptr;
 };
+
+// Whether component `number`'s growth is taken from `known`: it was shown there,
+// and the means, which need its witness, are not asked.
+bool growth_known(const Asked& asked, std::size_t number) {
+    return !asked.means && asked.known != nullptr && asked.known->growth_shown[number];
+}
 
 void settle_component(const Category_graph& graph, const Component& component, std::size_t number,
                       const std::vector<bool>& can_end, Asked asked, Branching& odds) {
@@ -193,9 +204,11 @@ void settle_component(const Category_graph& graph, const Component& component, s
     }
     const bool means = asked.means;
     if (settled_alone(graph, component, can_end, means, odds)) return;
-    Mean_rows rows = mean_rows(graph, component);  // the growth and the means both take them
-    Growth_found growth = growth_of(rows);
+    const bool known = growth_known(asked, number);
+    Mean_rows rows = known ? Mean_rows() : mean_rows(graph, component);  // for the growth and the means
+    Growth_found growth = known ? Growth_found{asked.known->growth[number], true, {}} : growth_of(rows);
     odds.growth[number] = growth.growth;
+    odds.growth_shown[number] = growth.certain;
     const Outside from_outside = outside_of(graph, component, odds);
     const bool all_can_end =
         std::all_of(component.begin, component.end, [&](std::size_t c) { return can_end[c]; });
@@ -205,8 +218,10 @@ void settle_component(const Category_graph& graph, const Component& component, s
         rows = Mean_rows();
         odds.converged = settle_ends(graph, component, can_end, odds) && odds.converged;
         if (!all_can_end || decided || !from_outside.may_end_surely) return;
-        if (shown_below_one(component, odds) && from_outside.ends_surely)
+        if (shown_below_one(component, odds) && from_outside.ends_surely) {
             odds.growth[number] = Growth::exploding;
+            odds.growth_shown[number] = false;  // not as growth_of found it
+        }
         return;
     }
     end_surely(component, odds);
@@ -225,6 +240,7 @@ Branching unsettled(std::size_t categories, std::size_t components) {
     odds.surely_undecided.assign(categories, false);
     odds.mean_words.assign(categories, infinite);
     odds.growth.assign(components, Growth::shrinking);
+    odds.growth_shown.assign(components, false);
     odds.ends_low.assign(categories, 0.0);
     odds.ends_high.assign(categories, 0.0);
     odds.mean_finite.assign(categories, false);
@@ -267,9 +283,10 @@ Branching odds(const Category_graph& graph, const Components& components, const 
 // that does not settles it. No means, which it does not ask: those were half its
 // time on 1M lines of 100,000 categories that name each other.
 bool ends_surely_if_words_end(const Category_graph& graph, const Components& components,
-                              const std::vector<bool>& reached, const std::vector<bool>& can_end) {
+                              const std::vector<bool>& reached, const std::vector<bool>& can_end,
+                              const Branching& known) {
     bool surely = true;
-    settled_in_order(graph, components, can_end, &reached, {false, true},
+    settled_in_order(graph, components, can_end, &reached, {false, true, &known},
                      [&](const Component& component, const Branching& odds) {
                          surely = odds.ends_surely[*component.begin];
                          return !surely;

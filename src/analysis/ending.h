@@ -17,8 +17,10 @@ Branching odds(const Category_graph& graph, const Components& components, const 
 // Whether the expansion of a start would end surely if each undefined word ended
 // at once, as an empty alternative does, settling no more than that takes:
 // `reached` is what the start reaches (see reachable_from), `can_end` as for
-// odds, with the undefined words able to end.
+// odds, with the undefined words able to end; the components' growths shown in
+// `known`, odds of the same graph and components, are taken from there.
 bool ends_surely_if_words_end(const Category_graph& graph, const Components& components,
-                              const std::vector<bool>& reached, const std::vector<bool>& can_end);
+                              const std::vector<bool>& reached, const std::vector<bool>& can_end,
+                              const Branching& known);
 
 #endif

@@ -196,8 +196,9 @@ void endless_findings(Checked& c) {
 // The undefined words, when they alone keep a sentence from ending surely.
 Name_list undefined_to_blame(const Checked& c) {
     Name_list blamed;
-    if (c.undefined.empty() || !ends_surely_but_for(c.analysis.graph, c.analysis.components,
-                                                    c.analysis.reachable, c.analysis.least, c.causes))
+    if (c.undefined.empty() ||
+        !ends_surely_but_for(c.analysis.graph, c.analysis.components, c.analysis.reachable, c.analysis.least,
+                             c.causes, c.analysis.odds))
         return blamed;
     blamed.count = c.undefined.size();
     for (std::size_t k = 0; k < c.undefined.size() && k < most_names; ++k)
