@@ -8,13 +8,6 @@
 
 namespace {
 
-std::vector<Index> owners_of(const Category_graph& graph) {
-    std::vector<Index> owner(graph.first_use.size() - 1);
-    for (Index c = 0; c < graph.names.defined; ++c)
-        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) owner[a] = c;
-    return owner;
-}
-
 // The categories that could end only if every undefined word did, in the order
 // found, and by which alternative each first could: the usual search for
 // categories that end, with the undefined words counted as ending from the start.

@@ -45,6 +45,13 @@ Category_graph category_graph(const Grammar& g) {
     return graph;
 }
 
+std::vector<Index> owners_of(const Category_graph& graph) {
+    std::vector<Index> owner(graph.first_use.size() - 1);
+    for (Index c = 0; c < graph.names.defined; ++c)
+        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) owner[a] = c;
+    return owner;
+}
+
 Index start_of(const Category_graph& graph) {
     const Index start = number_of(graph.names, start_category);
     return start == no_category ? checked_index(size_of(graph)) : start;

@@ -83,6 +83,32 @@ inline Category_users users_of(const Category_graph& graph) {
     return users_of(graph, [](Index a) { return a; });
 }
 
+// The alternatives that kept(a) accepts, in the graph's order: per each its
+// number a and the category it belongs to. Laid out at their size, since they
+// may hold one entry per line of the grammar.
+struct Owned_alternatives {
+    std::vector<Index> alternative;
+    std::vector<Index> owner;
+};
+template <typename Kept>
+Owned_alternatives owned_alternatives(const Category_graph& graph, Kept kept) {
+    std::size_t count = 0;
+    for (std::size_t a = 0; a + 1 < graph.first_use.size(); ++a) count += kept(a) ? 1 : 0;
+    Owned_alternatives owned;
+    owned.alternative.reserve(count);
+    owned.owner.reserve(count);
+    for (Index c = 0; c < graph.names.defined; ++c)
+        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a)
+            if (kept(a)) {
+                owned.owner.push_back(c);
+                owned.alternative.push_back(a);
+            }
+    return owned;
+}
+// Per alternative, the category it belongs to: owned_alternatives' owners when it
+// keeps them all, without their numbers, which would be 0, 1, 2 and so on.
+std::vector<Index> owners_of(const Category_graph& graph);
+
 // What the diagnosis and the checker look at: with "<sentence>" defined only the
 // categories and words it reaches, since nothing else is ever expanded; without
 // it, everything.

@@ -32,16 +32,10 @@ bool names_categories(const Category_graph& graph, std::size_t a) {
 
 Waiting waiting_of(const Category_graph& graph) {
     Waiting w;
-    std::size_t count = 0;
-    for (std::size_t a = 0; a + 1 < graph.first_use.size(); ++a) count += names_categories(graph, a) ? 1 : 0;
-    w.owner.reserve(checked_index(count));
-    w.alternative.reserve(count);
-    for (Index c = 0; c < graph.names.defined; ++c)
-        for (Index a = graph.first_alternative[c]; a != graph.first_alternative[c + 1]; ++a) {
-            if (!names_categories(graph, a)) continue;
-            w.owner.push_back(c);
-            w.alternative.push_back(a);
-        }
+    Owned_alternatives waiting =
+        owned_alternatives(graph, [&](std::size_t a) { return names_categories(graph, a); });
+    w.owner = std::move(waiting.owner);
+    w.alternative = std::move(waiting.alternative);
     Index number = 0;
     w.users = users_of(graph, [&](Index) { return number++; });
     return w;
