@@ -177,13 +177,27 @@ async function showTab(page, name) {
   await page.click(`#tab-${name}`);
 }
 
-// Types at the end of the text, on the empty line after its last line feed.
-async function typeAtEnd(page, text) {
+// Puts the cursor at the end of the text, on the empty line after its last line feed.
+async function toEnd(page) {
   await page.focus(".cm-content");
   await page.keyboard.down("Control");
   await page.keyboard.press("End");
   await page.keyboard.up("Control");
+}
+
+// Types `text` there key by key, as a user does.
+async function typeAtEnd(page, text) {
+  await toEnd(page);
   await page.keyboard.type(text);
+  await settled(page);
+}
+
+// Inserts `text` at the end in one edit, as a paste does: typed key by key, its
+// partial lines ("<c0") would be other pictures, and whether their analyses came
+// in before the next key would depend on the machine's load.
+async function pasteAtEnd(page, text) {
+  await toEnd(page);
+  await page.keyboard.sendCharacter(text);
   await settled(page);
 }
 
@@ -544,7 +558,7 @@ test("a dense picture: on request, ended by Abbrechen or an edit, drawn around a
     assertEqual(await status(), "Das Bild wird gezeichnet (dot) ...", `drawing before ${stop}`);
     const ended = opened.workersEnded();
     if (stop === "Abbrechen") await page.click("#picture-cancel");
-    else await typeAtEnd(page, "<c0> more\n"); // which leaves the picture as it was
+    else await pasteAtEnd(page, "<c0> more\n"); // which leaves the picture as it was
     await page.waitForFunction(() => document.getElementById("picture-cancel").hidden);
     await page.waitForFunction(() => !document.getElementById("picture-offer").hidden);
     await until(() => opened.workersEnded() > ended, `the drawing's worker ends after ${stop}`);
