@@ -228,8 +228,9 @@ public:
         return result;
     }
 
-    // For each typed sentence (as bytes) whether it can be written: the checker's
-    // reasons where it cannot, a line each, or its chance and the likeliest derivation's nodes.
+    // For each typed sentence (as bytes) the checker's verdict, and whether it can be written and was
+    // checked at all: its reasons where it cannot, a line each, or its chance and the likeliest
+    // derivation's nodes.
     val answers(const val& typed) {
         val result = val::object();
         unless_out_of_memory_in(result, "message", [&] {
@@ -241,6 +242,8 @@ public:
                 const Sentence_answer a = answer(sg, words);
                 val one = val::object();
                 one.set("written", a.written);
+                one.set("checked", !a.too_long);
+                one.set("verdict", bytes_of(verdict(a, words.size())));
                 val reasons = val::array();
                 for (const std::string& reason : reasons_not_written(sg, words, a))
                     reasons.call<void>("push", bytes_of(reason));

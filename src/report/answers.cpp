@@ -99,21 +99,26 @@ std::vector<Tree_node> tree_nodes(const Grammar& g, const Category_graph& graph,
 namespace {
 
 // One sentence's block: "kann entstehen" with chance, derivations and the likeliest
-// derivation as an indented tree, or "kann nicht entstehen", where, why and what
-// could follow.
+// derivation as an indented tree, "kann nicht entstehen", where, why and what
+// could follow, or "zu lang zum Pruefen" alone.
 std::string answer_block(const Grammar& g, const Sentence_grammar& sg, const std::vector<long>& lines,
                          const std::vector<std::string>& words, const Sentence_answer& answer) {
-    if (answer.too_long)
-        return quoted_sentence(words, words_quoted_unchecked) +
-               ": zu lang zum Pruefen: " + with_noun(words.size(), "Wort", "Woerter") + ", hoechstens " +
-               std::to_string(longest_sentence) + "\n";
-    std::string out = quoted_sentence(words) + ": kann " + (answer.written ? "" : "nicht ") + "entstehen\n";
+    std::string out =
+        (answer.too_long ? quoted_sentence(words, words_quoted_unchecked) : quoted_sentence(words)) + ": " +
+        verdict(answer, words.size()) + "\n";
     if (answer.written) return out + written_block(g, sg, lines, answer);
     for (const std::string& reason : reasons_not_written(sg, words, answer)) out += "  " + reason + "\n";
     return out;
 }
 
 }  // namespace
+
+std::string verdict(const Sentence_answer& answer, std::size_t words) {
+    if (answer.too_long)
+        return "zu lang zum Pruefen: " + with_noun(words, "Wort", "Woerter") + ", hoechstens " +
+               std::to_string(longest_sentence);
+    return answer.written ? "kann entstehen" : "kann nicht entstehen";
+}
 
 std::vector<std::string> reasons_not_written(const Sentence_grammar& sg,
                                              const std::vector<std::string>& words,

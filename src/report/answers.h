@@ -25,6 +25,9 @@ struct Tree_node {
 std::vector<Tree_node> tree_nodes(const Grammar& g, const Category_graph& graph,
                                   const std::vector<long>& lines, const Derivation& d, std::size_t most);
 
+// What the checker says of a sentence of `words` words after its quotes: "kann entstehen",
+// "kann nicht entstehen" or "zu lang zum Pruefen: 1007 Woerter, hoechstens 1000".
+std::string verdict(const Sentence_answer& answer, std::size_t words);
 // Why a sentence cannot be written, a line each as its block in the answers writes it but without
 // its indent and line feed: where it leaves the grammar's sentences and what could follow. None for a
 // sentence that can be written or is too long to check.

@@ -48,6 +48,13 @@ function removeButton(index) {
   return button;
 }
 
+// A sentence too long to check is neither a yes nor a no.
+function verdictClass(answer) {
+  if (answer === undefined) return "";
+  if (!answer.checked) return "unchecked";
+  return answer.written ? "yes" : "no";
+}
+
 function exampleItem(sentence, answer, index) {
   const item = document.createElement("li");
   const button = document.createElement("button");
@@ -58,15 +65,15 @@ function exampleItem(sentence, answer, index) {
   showText(text, sentence);
   if (sentence.trim() === "") text.classList.add("empty");
   const verdict = document.createElement("span");
-  verdict.className = `verdict ${answer === undefined ? "" : answer.written ? "yes" : "no"}`;
+  verdict.className = `verdict ${verdictClass(answer)}`;
   button.append(text, verdict);
+  if (answer !== undefined) verdict.textContent = textOf(answer.verdict);
   if (answer !== undefined && answer.written) {
-    verdict.textContent = "kann entstehen, ";
+    verdict.append(", ");
     const chance = document.createElement("span");
     showText(chance, textOf(answer.chance.text));
     verdict.append(chance);
-  } else if (answer !== undefined) {
-    verdict.textContent = "kann nicht entstehen";
+  } else if (answer !== undefined && answer.reasons.length > 0) {
     const why = document.createElement("pre");
     why.className = "why";
     showText(why, answer.reasons.map(textOf).join("\n"));

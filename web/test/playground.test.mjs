@@ -642,24 +642,39 @@ test("Beispiele: each typed sentence marked as grammar-check --satz answers it, 
   const { page } = opened;
   await openFile(page, fileFor("examples-grammar.txt", examplesGrammar));
   await showTab(page, "beispiele");
-  const typed = ["the cat runs", "the cow runs", "the cat and the runs", "the", "<np> runs"];
+  // The last is too long to check, though its first 1000 words begin a sentence.
+  const tooLong = `${"the cat and ".repeat(334)}the cat runs`;
+  const typed = ["the cat runs", "the cow runs", "the cat and the runs", "the", "<np> runs", tooLong];
+  // The long one arrives as if pasted: typed key by key it would take minutes.
+  const enter = async (sentence) => {
+    if (sentence === tooLong) await page.keyboard.sendCharacter(sentence);
+    else await page.keyboard.type(sentence);
+    await page.keyboard.press("Enter");
+  };
   await page.focus("#example");
   for (const sentence of typed) {
-    await afterChange(page, () => page.keyboard.type(`${sentence}\n`));
+    await afterChange(page, () => enter(sentence));
     assertEqual(await page.evaluate(() => document.activeElement.id), "example", "the field keeps the focus");
   }
   const marks = () =>
     page.$$eval("#examples .example", (items) =>
-      items.map((b) => [b.querySelector(".verdict").textContent, b.querySelector(".why")?.textContent ?? ""]),
+      items.map((b) => {
+        const verdict = b.querySelector(".verdict");
+        return [verdict.className, verdict.textContent, b.querySelector(".why")?.textContent ?? ""];
+      }),
     );
-  // The checker's block for each: its verdict and chance, or its reasons, as the page shows them.
+  // The checker's block for each as the page shows it: its verdict and chance, or its reasons;
+  // marked as a yes, a no, or neither, as its status says.
+  const marked = { 0: "verdict yes", 1: "verdict no", 2: "verdict unchecked" };
   const expected = (grammar) =>
     typed.map((sentence) => {
-      const lines = runProgram("grammar-check", grammar, ["--satz", sentence]).stdout.toString("utf8").split("\n");
+      const run = runProgram("grammar-check", grammar, ["--satz", sentence]);
+      const lines = run.stdout.toString("utf8").split("\n");
+      const verdict = lines[0].slice(lines[0].indexOf('": ') + 3);
       const chance = lines.find((l) => l.startsWith("  Chance: "));
-      if (chance !== undefined) return [`kann entstehen, ${chance.slice(10)}`, ""];
+      if (chance !== undefined) return [marked[run.status], `${verdict}, ${chance.slice(10)}`, ""];
       const why = lines.slice(1, -2).map((l) => l.slice(2));
-      return ["kann nicht entstehen", why.join("\n")];
+      return [marked[run.status], verdict, why.join("\n")];
     });
   assertEqual(await marks(), expected(Buffer.from(examplesGrammar)), "the marks");
 
@@ -683,7 +698,7 @@ test("Beispiele: each typed sentence marked as grammar-check --satz answers it, 
   const input = await page.$("#examples-file");
   await afterChange(page, () => input.uploadFile(fileFor("beispiele.txt", "the dog runs\n\nthe\n")));
   assertEqual(
-    (await marks()).map(([verdict]) => verdict.replace(/, .*/u, "")),
+    (await marks()).map(([, verdict]) => verdict.replace(/, .*/u, "")),
     ["kann entstehen", "kann nicht entstehen", "kann nicht entstehen"],
     "the opened file's lines, the empty one too",
   );
