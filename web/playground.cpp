@@ -19,6 +19,7 @@
 #include "analysis/derivation.h"
 #include "analysis/lengths.h"
 #include "analysis/sentence_parse.h"
+#include "core/bounds.h"
 #include "core/generator.h"
 #include "core/listing.h"
 #include "core/messages.h"
@@ -139,180 +140,194 @@ val chance_of(const Bounded& chance) {
     return shown;
 }
 
-}  // namespace
-
-// One text of the editor, read once with the file reader's rules; the page asks
-// for each of its views in turn.
-class Playground {
-public:
-    explicit Playground(const val& bytes) {
-        try {
-            std::istringstream in(bytes_from(bytes));
-            file_ = read_grammar_file(in, true);
-        } catch (const std::bad_alloc&) {
-            file_ = File_grammar{};
-            read_ = false;
-        }
-    }
-
-    // What grammar writes before its sentences: the listing on standard output
-    // (its first `most_bytes`) and a cut file's warning on standard error.
-    [[nodiscard]] val listing(std::size_t most_bytes) const {
-        val result = val::object();
-        unless_out_of_memory_in(result, "messages", [&] {
-            std::ostringstream os;
-            write_listing(os, file_.grammar);
-            const std::string text = os.str();
-            const std::string shown = head_of(text, most_bytes);
-            result.set("text", bytes_of(shown));
-            result.set("bytes", text.size());
-            result.set("lines", lines_in(text));
-            result.set("shownLines", lines_in(shown));
-            result.set("messages", bytes_of(reading_cut(grammar_file_name, file_.reading)));
-        });
-        return result;
-    }
-
-    // grammar-check's findings (the first `most` of them), how many there are, the
-    // summary line its report ends with, and the picture in DOT with where its lines end.
-    val check(std::size_t most) {
-        val result = val::object();
-        unless_out_of_memory_in(result, "message", [&] {
-            if (!analysis_) analysis_ = analyse(file_.grammar);
-            const std::vector<Finding> findings = findings_of(file_, *analysis_);
-            val shown = val::array();
-            for (std::size_t i = 0; i < findings.size() && i < most; ++i) {
-                val finding = val::object();
-                finding.set("line", static_cast<double>(findings[i].line));
-                finding.set("level", std::string(level_name(findings[i].level)));
-                finding.set("text", bytes_of(findings[i].text));
-                shown.call<void>("push", finding);
-            }
-            const Finding_counts counts = counts_of(findings);
-            result.set("findings", shown);
-            result.set("count", findings.size());
-            result.set("summary", bytes_of(findings_summary(counts.errors, counts.warnings)));
-            result.set("picture", picture_of(dot_lines(*analysis_)));
-            result.set("labels", node_labels(*analysis_));
-        });
-        return result;
-    }
-
-    // The sentences grammar writes after srand(seed), each cut to `most_words`
-    // words, and what it writes on standard error when a sentence fails.
-    [[nodiscard]] val sentences(unsigned seed, std::size_t most_words) {
-        val result = val::object();
-        val shown = val::array();
-        result.set("sentences", shown);
-        std::string message;
-        try {
-            if (!read_) throw std::bad_alloc();
-            std::srand(seed);
-            const Sentence_grammar& sg = parsing();
-            const Plan plan = plan_for(file_.grammar, sg.graph.names, start_category);
-            make_sentences([&] {
-                Derived_sentence made = generate_derived(plan, sg.graph);
-                val one = val::object();
-                one.set("text", bytes_of(shown_sentence(made.words, most_words)));
-                one.set("words", made.words.size());
-                one.set("tree",
-                        tree_of(tree_nodes(file_.grammar, sg.graph, lines_, made.derivation, most_nodes)));
-                dismantle(made.derivation);
-                shown.call<void>("push", one);
-                return true;
-            });
-        } catch (const std::exception&) {
-            message = failure_text(failure_of_current_exception(read_whole(file_)), file_.grammar);
-        }
-        result.set("messages", bytes_of(message));
-        return result;
-    }
-
-    // For each typed sentence (as bytes) the checker's verdict, and whether it can be written and was
-    // checked at all: its reasons where it cannot, a line each, or its chance and the likeliest
-    // derivation's nodes.
-    val answers(const val& typed) {
-        val result = val::object();
-        unless_out_of_memory_in(result, "message", [&] {
-            const Sentence_grammar& sg = parsing();
-            val shown = val::array();
-            const auto count = typed["length"].as<std::size_t>();
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::vector<std::string> words = sentence_words(bytes_from(typed[i]));
-                const Sentence_answer a = answer(sg, words);
-                val one = val::object();
-                one.set("written", a.written);
-                one.set("checked", !a.too_long);
-                one.set("verdict", bytes_of(verdict(a, words.size())));
-                val reasons = val::array();
-                for (const std::string& reason : reasons_not_written(sg, words, a))
-                    reasons.call<void>("push", bytes_of(reason));
-                one.set("reasons", reasons);
-                if (a.written) {
-                    one.set("chance", chance_of(a.chance));
-                    one.set("tree",
-                            tree_of(tree_nodes(file_.grammar, sg.graph, lines_, a.likeliest, most_nodes)));
-                }
-                shown.call<void>("push", one);
-            }
-            result.set("answers", shown);
-        });
-        return result;
-    }
-
-    // The chance of each number of words, and of never ending.
-    val lengths() {
-        val result = val::object();
-        unless_out_of_memory_in(result, "message", [&] {
-            const Length_distribution d = length_distribution(parsing());
-            const std::vector<std::string> texts = length_texts(parsing(), d);
-            val exactly = val::array();
-            for (std::size_t k = 0; k < d.exactly.size(); ++k) {
-                val shown = chance_of(d.exactly[k]);
-                shown.set("text", bytes_of(texts[k]));
-                exactly.call<void>("push", shown);
-            }
-            result.set("exactly", exactly);
-            result.set("never", chance_of(d.never));
-        });
-        return result;
-    }
-
-private:
-    // Fills `result` by `work`; when memory ran out, in the reading or in `work`, sets `key` to the
-    // memory message instead.
-    template <class Work>
-    void unless_out_of_memory_in(val& result, const char* key, Work&& work) const {
-        unless_out_of_memory(
-            [&] {
-                if (!read_) throw std::bad_alloc();
-                work();
-            },
-            [&](const std::string& said) { result.set(key, bytes_of(said)); });
-    }
-
-    // Made once per text: the sentences, the answers and the lengths share it.
-    const Sentence_grammar& parsing() {
-        if (!parsing_) {
-            parsing_ = sentence_grammar(file_.grammar);
-            lines_ = alternative_lines(parsing_->graph, file_.line_categories);
-        }
-        return *parsing_;
-    }
-
-    File_grammar file_;
-    bool read_ = true;
-    std::optional<Analysis> analysis_;
-    std::optional<Sentence_grammar> parsing_;
-    std::vector<long> lines_;
+// One text of the editor, read once with the file reader's rules, and what its views made of it so
+// far; the page asks for each of its views in turn. A struct with free functions over it: embind needs
+// a registered type for the handle the page holds, not a class of behaviour.
+struct Text_views {
+    File_grammar file;
+    bool read = true;
+    std::optional<Analysis> analysis;
+    std::optional<Sentence_grammar> parsing;
+    std::vector<long> lines;
 };
 
+// The page's handle, owned by embind until the page calls delete() on it.
+Text_views* read_text(const val& bytes) {
+    auto* views = new Text_views();
+    try {
+        std::istringstream in(bytes_from(bytes));
+        views->file = read_grammar_file(in, true);
+    } catch (const std::bad_alloc&) {
+        views->file = File_grammar{};
+        views->read = false;
+    }
+    return views;
+}
+
+// Fills `result` by `work`; when memory ran out, in the reading or in `work`, sets its messages to the
+// memory message instead.
+template <class Work>
+void unless_out_of_memory_in(const Text_views& views, val& result, Work&& work) {
+    unless_out_of_memory(
+        [&] {
+            if (!views.read) throw std::bad_alloc();
+            work();
+        },
+        [&](const std::string& said) { result.set("messages", bytes_of(said)); });
+}
+
+// Made once per text: the sentences, the answers and the lengths share it.
+const Sentence_grammar& parsing(Text_views& views) {
+    if (!views.parsing) {
+        views.parsing.emplace(sentence_grammar(views.file.grammar));
+        views.lines = alternative_lines(views.parsing->graph, views.file.line_categories);
+    }
+    return *views.parsing;
+}
+
+// What grammar writes before its sentences: the listing on standard output
+// (its first `most_bytes`) and a cut file's warning on standard error.
+val listing(const Text_views& views, std::size_t most_bytes) {
+    val result = val::object();
+    unless_out_of_memory_in(views, result, [&] {
+        std::ostringstream os;
+        write_listing(os, views.file.grammar);
+        const std::string text = os.str();
+        const std::string shown = head_of(text, most_bytes);
+        result.set("text", bytes_of(shown));
+        result.set("bytes", text.size());
+        result.set("lines", lines_in(text));
+        result.set("shownLines", lines_in(shown));
+        result.set("messages", bytes_of(reading_cut(grammar_file_name, views.file.reading)));
+    });
+    return result;
+}
+
+// The line grammar-check's report ends with, without its line feed: the page shows it as a line of its own.
+std::string summary_line(const std::vector<Finding>& findings) {
+    const Finding_counts counts = counts_of(findings);
+    std::string line = findings_summary(counts.errors, counts.warnings);
+    line.pop_back();
+    return line;
+}
+
+// grammar-check's findings (the first `most` of them), how many there are, the
+// summary line its report ends with, and the picture in DOT with where its lines end.
+// Each finding's rank is its level's place in Level, which lists the gravest first: the editor marks a
+// line by its gravest finding.
+val check(Text_views& views, std::size_t most) {
+    val result = val::object();
+    unless_out_of_memory_in(views, result, [&] {
+        if (!views.analysis) views.analysis.emplace(analyse(views.file.grammar));
+        const std::vector<Finding> findings = findings_of(views.file, *views.analysis);
+        val shown = val::array();
+        for (std::size_t i = 0; i < findings.size() && i < most; ++i) {
+            val finding = val::object();
+            finding.set("line", static_cast<double>(findings[i].line));
+            finding.set("level", std::string(level_name(findings[i].level)));
+            finding.set("rank", static_cast<int>(findings[i].level));
+            finding.set("text", bytes_of(findings[i].text));
+            shown.call<void>("push", finding);
+        }
+        result.set("findings", shown);
+        result.set("count", findings.size());
+        result.set("summary", bytes_of(summary_line(findings)));
+        result.set("picture", picture_of(dot_lines(*views.analysis)));
+        result.set("labels", node_labels(*views.analysis));
+    });
+    return result;
+}
+
+// The sentences grammar writes after srand(seed), each cut to `most_words`
+// words, and what it writes on standard error when a sentence fails.
+val sentences(Text_views& views, unsigned seed, std::size_t most_words) {
+    val result = val::object();
+    val shown = val::array();
+    result.set("sentences", shown);
+    std::string message;
+    try {
+        if (!views.read) throw std::bad_alloc();
+        std::srand(seed);
+        const Sentence_grammar& sg = parsing(views);
+        const Plan plan = plan_for(views.file.grammar, sg.graph.names, start_category);
+        make_sentences([&] {
+            Derived_sentence made = generate_derived(plan, sg.graph);
+            val one = val::object();
+            one.set("text", bytes_of(shown_sentence(made.words, most_words)));
+            one.set("words", made.words.size());
+            one.set("tree", tree_of(tree_nodes(views.file.grammar, sg.graph, views.lines, made.derivation,
+                                               most_nodes)));
+            dismantle(made.derivation);
+            shown.call<void>("push", one);
+            return true;
+        });
+    } catch (const std::exception&) {
+        message = failure_text(failure_of_current_exception(read_whole(views.file)), views.file.grammar);
+    }
+    result.set("messages", bytes_of(message));
+    return result;
+}
+
+// For each typed sentence (as bytes) the checker's verdict, and whether it can be written and was
+// checked at all: its reasons where it cannot, a line each, or its chance and the likeliest
+// derivation's nodes.
+val answers(Text_views& views, const val& typed) {
+    val result = val::object();
+    unless_out_of_memory_in(views, result, [&] {
+        const Sentence_grammar& sg = parsing(views);
+        val shown = val::array();
+        const auto count = typed["length"].as<std::size_t>();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::vector<std::string> words = sentence_words(bytes_from(typed[i]));
+            const Sentence_answer a = answer(sg, words);
+            val one = val::object();
+            one.set("written", a.written);
+            one.set("checked", !a.too_long);
+            one.set("verdict", bytes_of(verdict(a, words.size())));
+            val reasons = val::array();
+            for (const std::string& reason : reasons_not_written(sg, words, a))
+                reasons.call<void>("push", bytes_of(reason));
+            one.set("reasons", reasons);
+            if (a.written) {
+                one.set("chance", chance_of(a.chance));
+                one.set("tree", tree_of(tree_nodes(views.file.grammar, sg.graph, views.lines, a.likeliest,
+                                                   most_nodes)));
+            }
+            shown.call<void>("push", one);
+        }
+        result.set("answers", shown);
+    });
+    return result;
+}
+
+// The chance of each number of words, and of never ending; and how many sentences a run makes, whose
+// lengths the page marks below.
+val lengths(Text_views& views) {
+    val result = val::object();
+    unless_out_of_memory_in(views, result, [&] {
+        const Length_distribution d = length_distribution(parsing(views));
+        const std::vector<std::string> texts = length_texts(parsing(views), d);
+        val exactly = val::array();
+        for (std::size_t k = 0; k < d.exactly.size(); ++k) {
+            val shown = chance_of(d.exactly[k]);
+            shown.set("text", bytes_of(texts[k]));
+            exactly.call<void>("push", shown);
+        }
+        result.set("exactly", exactly);
+        result.set("never", chance_of(d.never));
+        result.set("sentencesPerRun", sentences_per_run);
+    });
+    return result;
+}
+
+}  // namespace
+
 EMSCRIPTEN_BINDINGS(playground) {
-    emscripten::class_<Playground>("Playground")
-        .constructor<const val&>()
-        .function("listing", &Playground::listing)
-        .function("check", &Playground::check)
-        .function("sentences", &Playground::sentences)
-        .function("answers", &Playground::answers)
-        .function("lengths", &Playground::lengths);
+    emscripten::class_<Text_views>("Playground")
+        .constructor(&read_text)
+        .function("listing", &listing)
+        .function("check", &check)
+        .function("sentences", &sentences)
+        .function("answers", &answers)
+        .function("lengths", &lengths);
 }

@@ -19,7 +19,6 @@ import { $ } from "./dom.js";
 import { state } from "./state.js";
 
 const setFindings = StateEffect.define();
-const levelOrder = { Fehler: 0, Warnung: 1, Hinweis: 2 };
 
 class LevelMarker extends GutterMarker {
   constructor(level, title) {
@@ -38,16 +37,16 @@ class LevelMarker extends GutterMarker {
   }
 }
 
-// Per line with findings, its gravest level and all its texts.
+// Per line with findings, its gravest level (the lowest rank) and all its texts.
 function markings(doc, findings) {
   const byLine = new Map();
   for (const f of findings) {
     const line = Math.min(Math.max(f.line, 1), doc.lines);
     const seen = byLine.get(line);
-    if (!seen) byLine.set(line, { level: f.level, texts: [`${f.level}: ${f.text}`] });
+    if (!seen) byLine.set(line, { level: f.level, rank: f.rank, texts: [`${f.level}: ${f.text}`] });
     else {
       seen.texts.push(`${f.level}: ${f.text}`);
-      if (levelOrder[f.level] < levelOrder[seen.level]) seen.level = f.level;
+      if (f.rank < seen.rank) Object.assign(seen, { level: f.level, rank: f.rank });
     }
   }
   const lines = new RangeSetBuilder();

@@ -106,6 +106,6 @@ export function showAnswers(result) {
     ...examples.list.map((sentence, i) => exampleItem(sentence, examples.answers[i], i)),
   );
   $("examples-empty").hidden = examples.list.length > 0;
-  showMessages("example-messages", result === null ? undefined : result.message);
+  showMessages("example-messages", result === null ? undefined : result.messages);
   showSelected();
 }

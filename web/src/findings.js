@@ -29,7 +29,7 @@ export function showFindings(result, goToLine) {
   const list = $("findings");
   if (result.findings === undefined) {
     list.replaceChildren();
-    showMessages("check-messages", result.message);
+    showMessages("check-messages", result.messages);
     $("summary").textContent = "";
     return [];
   }
@@ -45,6 +45,6 @@ export function showFindings(result, goToLine) {
   const more = result.count - result.findings.length;
   $("findings-cut").hidden = more <= 0;
   $("findings-cut").textContent = more > 0 ? `und ${more} weitere` : "";
-  showText($("summary"), textOf(result.summary).trimEnd());
+  showText($("summary"), textOf(result.summary));
   return findings;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The view Laengen: the chance of each number of words as bars, the 24 sentences' lengths marked below them.
+// The view Laengen: the chance of each number of words as bars, the lengths of a run's sentences marked below them.
 import { textOf } from "./bytes.js";
 import { $, showMessages } from "./dom.js";
 import { state } from "./state.js";
@@ -65,7 +65,7 @@ function chart(result, words, width) {
     const i = Math.min(k, bars.length - 1);
     const x = margin.left + (i + 0.5) * slot;
     const y = base + 22;
-    const title = `${count} der 24 Saetze ${count === 1 ? "hat" : "haben"} ${wordsText(k)}`;
+    const title = `${count} der ${result.sentencesPerRun} Saetze ${count === 1 ? "hat" : "haben"} ${wordsText(k)}`;
     svg.append(svgElement("path", { d: `M${x} ${y - 4} l-5 9 h10 z`, class: "made" }, title));
   }
   return svg;
@@ -81,7 +81,7 @@ export function drawLengths() {
   const { result, words } = state.lengths;
   const view = $("view-laengen");
   if (view.hidden || result === null) return;
-  showMessages("lengths-messages", result.message);
+  showMessages("lengths-messages", result.messages);
   const width = Math.max($("lengths").clientWidth, 200);
   $("lengths").replaceChildren(...(result.exactly === undefined ? [] : [chart(result, words, width)]));
 }

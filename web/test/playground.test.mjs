@@ -309,6 +309,34 @@ test("the file reader's rules: CR LF, NUL, a blank line, a BOM, a control byte a
   await closePage(opened);
 });
 
+test("the editor marks each line with findings by its gravest level, all of them in its title", async (browser) => {
+  const opened = await openPage(browser);
+  const { page } = opened;
+  const gravity = ["Fehler", "Warnung", "Hinweis"];
+  // A Warnung and a Hinweis on line 1; a Fehler and a Hinweis on line 1, a Hinweis alone on line 3.
+  const grammars = ["<sentence> <sentence> <sentence>\n<sentence> a\n", "<sentence> a <x>\n<sentence> b\n<sentence> b\n"];
+  for (const grammar of grammars) {
+    await openFile(page, fileFor("levels.txt", grammar));
+    const byLine = new Map();
+    for (const [, line, level, text] of runProgram("grammar-check", Buffer.from(grammar))
+      .stdout.toString("utf8")
+      .matchAll(/^grammatik\.txt:(\d+): (\w+): (.*)$/gm)) {
+      const seen = byLine.get(line) ?? { level, texts: [] };
+      if (gravity.indexOf(level) < gravity.indexOf(seen.level)) seen.level = level;
+      seen.texts.push(`${level}: ${text}`);
+      byLine.set(line, seen);
+    }
+    const lines = grammar.split("\n");
+    const expected = [...byLine].map(([line, seen]) => [lines[line - 1], seen.level.toLowerCase(), seen.texts.join("\n")]);
+    assert(byLine.get("1")?.texts.length === 2, `two findings on line 1 of ${JSON.stringify(grammar)}`);
+    const marked = await page.$$eval(".cm-line.finding-line", (ls) =>
+      ls.map((l) => [l.textContent, l.className.match(/finding-line (\w+)/)[1], l.title]),
+    );
+    assertEqual(marked, expected, `the marked lines of ${JSON.stringify(grammar)}`);
+  }
+  await closePage(opened);
+});
+
 test("a typed undefined word: its Fehler at its line, marked, and a click there; the picture; a reload", async (browser) => {
   const opened = await openPage(browser);
   const { page } = opened;
@@ -729,8 +757,15 @@ test("Laengen: the distribution as bars, never ending as a bar of its own, the s
   const bars = await page.$$eval("#lengths .bar", (gs) => gs.map((g) => g.querySelector("title").textContent));
   const native = runProgram("grammar-check", Buffer.from("<sentence> a\n<sentence> a <sentence>\n"), ["--laengen"]);
   assertEqual(bars, native.stdout.toString("utf8").trimEnd().split("\n"), "a bar per line of --laengen");
-  const made = await page.$$eval("#lengths .made", (ms) => ms.length);
-  assert(made >= 1, "the sentences' lengths are marked");
+  const made = await page.$$eval("#lengths .made", (ms) => ms.map((m) => m.querySelector("title").textContent));
+  assert(made.length >= 1, "the sentences' lengths are marked");
+  let counted = 0;
+  for (const title of made) {
+    const [, count] = title.match(/^(\d+) der 24 Saetze (?:hat|haben) \d+ (?:Wort|Woerter)$/) ?? [];
+    assert(count !== undefined, `a mark's title: ${JSON.stringify(title)}`);
+    counted += Number(count);
+  }
+  assertEqual(counted, 24, "the marks count every sentence once");
   for (const width of [1400, 360]) {
     await page.setViewport({ width, height: 800 });
     await page.waitForFunction(
