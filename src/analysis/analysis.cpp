@@ -8,27 +8,28 @@
 #include "analysis/alike.h"
 #include "analysis/ending.h"
 #include "analysis/least_costs.h"
+#include "analysis/shape.h"
 #include "grammar_types.h"
 
 namespace {
 
-// What both analyses share: the graph, its reach, cycles and least words.
-Analysis shape_of(const Grammar& g) {
+// What both analyses share: the grammar's shape and its cycles.
+Analysis shaped(const Grammar& g) {
+    Shape shape = shape_of(g);
     Analysis analysis;
-    analysis.graph = category_graph(g);
-    analysis.start = start_of(analysis.graph);
-    analysis.reachable = reachable_from(analysis.graph, analysis.start);
+    analysis.graph = std::move(shape.graph);
+    analysis.start = shape.start;
+    analysis.reachable = std::move(shape.reachable);
     analysis.components = strong_components(analysis.graph);
-    Least_costs words = least_costs(analysis.graph, {}, only(Bound::words));
-    analysis.least = std::move(words.cost);
-    analysis.least_by = std::move(words.choice);
+    analysis.least = std::move(shape.least_words.cost);
+    analysis.least_by = std::move(shape.least_words.choice);
     return analysis;
 }
 
 }  // namespace
 
 Analysis analyse(const Grammar& g) {
-    Analysis analysis = shape_of(g);
+    Analysis analysis = shaped(g);
     analysis.odds = odds(analysis.graph, analysis.components, can_end(analysis.least));
     analysis.first_alike = first_alike(g);
     analysis.variety =
@@ -37,7 +38,7 @@ Analysis analyse(const Grammar& g) {
 }
 
 Analysis analyse_considered(const Grammar& g) {
-    Analysis analysis = shape_of(g);
+    Analysis analysis = shaped(g);
     const std::vector<bool> looked_at = considered(analysis.graph, analysis.start, analysis.reachable);
     analysis.odds = odds(analysis.graph, analysis.components, can_end(analysis.least), &looked_at);
     return analysis;

@@ -16,6 +16,7 @@
 
 #include "analysis/fixed_point.h"
 #include "analysis/least_costs.h"
+#include "analysis/shape.h"
 #include "analysis/variety.h"
 #include "core/words.h"
 #include "grammar_types.h"
@@ -283,15 +284,15 @@ void corners(Sentence_grammar& sg) {
 }  // namespace
 
 Sentence_grammar sentence_grammar(const Grammar& g) {
+    Shape shape = shape_of(g);
     Sentence_grammar sg;
-    sg.graph = category_graph(g);
-    sg.start = start_of(sg.graph);
+    sg.graph = std::move(shape.graph);
+    sg.start = shape.start;
     // Only what the start reaches can stand in a sentence: the rest is left out.
-    std::vector<bool> reached(size_of(sg.graph), false);
-    if (sg.start < size_of(sg.graph)) reached = reachable_from(sg.graph, sg.start);
+    const std::vector<bool>& reached = shape.reachable;
     sg.words = plain_words(g, reached);
     add_kinds(sg, g, reached);
-    const std::vector<std::size_t> least = least_costs(g, sg.graph, Bound::words);
+    const std::vector<std::size_t>& least = shape.least_words.cost;
     sg.can_end = can_end(least);
     sg.empty = empty_chances(sg, least);
     empty_ways(sg, least);
