@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/mean_system.h"
+#include "core/names.h"
 
 // With every alternative drawn uniformly, each category is a branching process.
 // Besides the doubles, bounds that hold whatever the rounding on the way, for
@@ -24,5 +25,11 @@ struct Branching {
     std::vector<bool> mean_finite;            // the expected words are finite
     std::vector<double> mean_low, mean_high;  // bounds on them when finite; high may be infinity
 };
+
+// How surely a category's expansion ends, asked in this order: whether it ends
+// surely may stay open; if not surely, its chance is below 1; if surely, its
+// mean length is infinite or finite.
+enum class Ending { undecided, not_surely, infinite_mean, finite_mean };
+Ending how_it_ends(const Branching& odds, Index category);
 
 #endif

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The diagnosis: what is missing, endless or recursive in a grammar, and why a run failed.
-#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/branching.h"
 #include "analysis/culprits.h"
 #include "analysis/fit.h"
 #include "analysis/least_costs.h"
@@ -152,9 +152,16 @@ std::string odds_line(const Analysis& analysis) {
     const Index start = analysis.start;
     if (start >= analysis.graph.names.defined) return all_can_end_line();
     const Branching& o = analysis.odds;
-    if (o.surely_undecided[start]) return surely_undecided_line(chance_at_least_text(o, start));
-    if (!o.ends_surely[start]) return ends_only_with_line(chance_text(analysis, start), o.converged);
-    if (o.mean_words[start] == std::numeric_limits<double>::infinity()) return infinite_mean_line();
+    switch (how_it_ends(o, start)) {
+        case Ending::undecided:
+            return surely_undecided_line(chance_at_least_text(o, start));
+        case Ending::not_surely:
+            return ends_only_with_line(chance_text(analysis, start), o.converged);
+        case Ending::infinite_mean:
+            return infinite_mean_line();
+        case Ending::finite_mean:
+            break;
+    }
     return all_can_end_line();
 }
 

@@ -3,11 +3,11 @@
 #include "report/findings.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <utility>
 
 #include "analysis/alternative_lines.h"
+#include "analysis/branching.h"
 #include "analysis/culprits.h"
 #include "analysis/fit.h"
 #include "analysis/least_costs.h"
@@ -206,30 +206,42 @@ Name_list undefined_to_blame(const Checked& c) {
     return blamed;
 }
 
+// How large the grammar is, and how long its sentences are at least and on average.
+std::string summary_finding_of(const Analysis& analysis) {
+    const Category_graph& graph = analysis.graph;
+    const Index s = analysis.start;
+    const std::size_t shortest = analysis.least[s];
+    const double low = shortest == saturated ? least_costs_below(graph, {}, Bound::words)[s] : 0;
+    const std::size_t alternatives = graph.first_alternative.back();  // one past the last
+    return summary_finding(graph.names.defined, alternatives, least_text(shortest, low),
+                           mean_text(analysis, s));
+}
+
 void odds_findings(Checked& c) {
     const Analysis& analysis = c.analysis;
-    const std::size_t s = analysis.start;
+    const Index s = analysis.start;
     if (!start_ends(c)) return;
     const long line = c.line_of[analysis.graph.first_alternative[s]];
     const Branching& odds = analysis.odds;
-    if (odds.surely_undecided[s]) {
-        c.findings.push_back({line, Level::warnung, surely_undecided_finding(chance_at_least_text(odds, s))});
-    } else if (!odds.ends_surely[s]) {
-        // Where undefined words alone are to blame, their findings are the fault.
-        const Name_list blamed = undefined_to_blame(c);
-        if (blamed.count != 0 && c.blame_the_cut) return;
-        c.findings.push_back({line, blamed.count == 0 ? Level::fehler : Level::hinweis,
-                              ends_only_with_finding(chance_text(analysis, s), odds.converged, blamed)});
-    } else if (std::isinf(odds.mean_words[s])) {
-        c.findings.push_back({line, Level::warnung, infinite_mean_finding()});
-    } else {
-        const Category_graph& graph = analysis.graph;
-        const std::size_t shortest = analysis.least[s];
-        const double low = shortest == saturated ? least_costs_below(graph, {}, Bound::words)[s] : 0;
-        const std::size_t alternatives = graph.first_alternative.back();  // one past the last
-        c.findings.push_back({line, Level::hinweis,
-                              summary_finding(graph.names.defined, alternatives, least_text(shortest, low),
-                                              mean_text(analysis, s))});
+    switch (how_it_ends(odds, s)) {
+        case Ending::undecided:
+            c.findings.push_back(
+                {line, Level::warnung, surely_undecided_finding(chance_at_least_text(odds, s))});
+            return;
+        case Ending::not_surely: {
+            // Where undefined words alone are to blame, their findings are the fault.
+            const Name_list blamed = undefined_to_blame(c);
+            if (blamed.count != 0 && c.blame_the_cut) return;
+            c.findings.push_back({line, blamed.count == 0 ? Level::fehler : Level::hinweis,
+                                  ends_only_with_finding(chance_text(analysis, s), odds.converged, blamed)});
+            return;
+        }
+        case Ending::infinite_mean:
+            c.findings.push_back({line, Level::warnung, infinite_mean_finding()});
+            return;
+        case Ending::finite_mean:
+            c.findings.push_back({line, Level::hinweis, summary_finding_of(analysis)});
+            return;
     }
 }
 
