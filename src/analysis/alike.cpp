@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Finding the alternatives of a category that repeat one before them.
+// Finding the alternatives of a category that repeat one before them, and counting each kind.
 #include "analysis/alike.h"
 
 #include <algorithm>
@@ -49,3 +49,11 @@ std::vector<Index> first_alike(const Grammar& g) {
     }
     return first;
 }
+
+std::vector<Index> kinds_of(const std::vector<Index>& first_alike) {
+    std::vector<Index> kinds(first_alike.size(), 0);
+    for (const Index first : first_alike) ++kinds[first];
+    return kinds;
+}
+
+std::vector<Index> kinds_of(const Grammar& g) { return kinds_of(first_alike(g)); }

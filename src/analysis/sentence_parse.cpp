@@ -14,10 +14,10 @@
 #include <map>
 #include <utility>
 
+#include "analysis/alike.h"
 #include "analysis/fixed_point.h"
 #include "analysis/least_costs.h"
 #include "analysis/shape.h"
-#include "analysis/variety.h"
 #include "core/words.h"
 #include "grammar_types.h"
 

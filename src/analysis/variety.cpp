@@ -13,14 +13,6 @@
 #include "analysis/graph.h"
 #include "numbers/directed.h"
 
-std::vector<Index> kinds_of(const std::vector<Index>& first_alike) {
-    std::vector<Index> kinds(first_alike.size(), 0);
-    for (const Index first : first_alike) ++kinds[first];
-    return kinds;
-}
-
-std::vector<Index> kinds_of(const Grammar& g) { return kinds_of(first_alike(g)); }
-
 namespace {
 
 // What is known so far, per category, of those that end surely.

@@ -10,7 +10,6 @@
 #include "analysis/branching.h"
 #include "analysis/graph.h"
 #include "core/names.h"
-#include "grammar_types.h"
 #include "numbers/count.h"
 #include "numbers/ratio.h"
 #include "numbers/scaled.h"
@@ -34,12 +33,6 @@ struct Variety {
     // double's range, or 0 where none was found.
     Scaled coincidence_scaled;
 };
-
-// Per alternative, numbered as in Category_graph: for the first of its category's
-// alternatives with its words, how many there are with them; 0 for the others.
-// From first_alike (see alike.h), or from the grammar itself.
-std::vector<Index> kinds_of(const std::vector<Index>& first_alike);
-std::vector<Index> kinds_of(const Grammar& g);
 
 // first_alike: see alike.h.
 Variety variety_of(const std::vector<Index>& first_alike, const Category_graph& graph,
