@@ -66,7 +66,7 @@ std::size_t edits_allowed(const std::string& word, std::size_t characters) {
 // so the counts alone bound the edits from below.
 constexpr std::size_t character_classes = 64;
 constexpr std::size_t pair_classes = 256;
-struct Counts {
+struct Class_counts {
     std::array<std::uint8_t, character_classes> characters;
     std::array<std::uint8_t, pair_classes> pairs;
 };
@@ -81,8 +81,8 @@ bool count_in(std::uint8_t& count) {
 std::size_t character_class(char32_t c) { return c % character_classes; }
 std::size_t pair_class(char32_t first, char32_t second) { return (first * 31U + second) % pair_classes; }
 
-Counts counts_of(std::u32string_view characters) {
-    Counts counts{};
+Class_counts class_counts_of(std::u32string_view characters) {
+    Class_counts counts{};
     for (std::size_t i = 0; i < characters.size(); ++i) {
         count_in(counts.characters[character_class(characters[i])]);
         if (i > 0) count_in(counts.pairs[pair_class(characters[i - 1], characters[i])]);
@@ -97,7 +97,7 @@ struct Classes {
     unsigned pair_sum = 0;
 };
 
-Classes classes_of(const Counts& counts) {
+Classes classes_of(const Class_counts& counts) {
     Classes c;
     for (std::size_t k = 0; k < character_classes; ++k) {
         if (counts.characters[k] != 0) c.characters.push_back(k);
@@ -287,16 +287,16 @@ std::size_t edits_within(Pattern& p, std::u32string_view b, std::size_t limit) {
 struct Sought {
     const std::string* name;
     std::u32string characters;
-    Counts counts;
+    Class_counts counts;
     Classes classes;
     std::size_t allowed;  // edits
     Pattern pattern;
-    Counts other;
+    Class_counts other;
 };
 
 Sought sought(const std::string* name) {
     std::u32string characters = characters_of(*name);
-    const Counts counts = counts_of(characters);
+    const Class_counts counts = class_counts_of(characters);
     const std::size_t allowed = edits_allowed(*name, characters.size());
     Pattern pattern = pattern_of(characters);
     return {name, std::move(characters), counts, classes_of(counts), allowed, std::move(pattern), {}};
@@ -308,18 +308,18 @@ Sought sought(const std::string* name) {
 // of the checker's samples, now 2.6 % (the near names of 100 letters: 4.92 billion
 // instructions, now 4.80).
 std::size_t fewest_edits_to(Sought& w, std::u32string_view other) {
-    Counts& b = w.other;
+    Class_counts& b = w.other;
     unsigned character_sum = 0;
     unsigned pair_sum = 0;
     for (std::size_t i = 0; i < other.size(); ++i) {
         character_sum += count_in(b.characters[character_class(other[i])]) ? 1 : 0;
         if (i > 0) pair_sum += count_in(b.pairs[pair_class(other[i - 1], other[i])]) ? 1 : 0;
     }
-    const Counts& a = w.counts;
+    const Class_counts& a = w.counts;
     const std::size_t characters =
         change(a.characters, w.classes.characters, w.classes.character_sum, b.characters, character_sum);
     const std::size_t pairs = change(a.pairs, w.classes.pairs, w.classes.pair_sum, b.pairs, pair_sum);
-    b = Counts{};
+    b = Class_counts{};
     return std::max({gap(w.characters.size(), other.size()), characters, (pairs + 2) / 3});
 }
 
