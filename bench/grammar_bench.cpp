@@ -108,7 +108,7 @@ struct Program_sentences {
     explicit Program_sentences(const Grammar& g) : plan(plan_for(g, category_names(g), start)) {}
     std::size_t next() {
         sentence.clear();
-        generate(plan, sentence, Bounds{});
+        generate(plan, sentence, generation_bounds);
         write_words(null_stream(), sentence);
         return sentence.size();
     }

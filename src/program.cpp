@@ -28,7 +28,7 @@ bool write_sentences(const Grammar& g) {
     std::vector<const std::string*> sentence;
     const bool all_written = make_sentences([&] {
         sentence.clear();
-        generate(plan, sentence, Bounds{});
+        generate(plan, sentence, generation_bounds);
         return write_sentence_line(sentence);
     });
     return all_written && output_written();

@@ -19,7 +19,7 @@
 
 namespace {
 
-const Bounds small{20'000, 4'000, 128'000};
+const Amounts small{20'000, 4'000, 128'000};
 
 // A chain <sentence>, <c1>, <c2>, ... of `length` categories, the last one empty.
 Grammar chain_of_categories(std::size_t length) {
@@ -150,7 +150,7 @@ Outcome outcome_of(unsigned seed, Generate generate_words) {
 
 // The sentence the page shows with its derivation is the one the program
 // makes, and fails where the program fails, with the same error.
-void expect_derived_agrees(const Grammar& g, const Bounds& bounds, unsigned seed) {
+void expect_derived_agrees(const Grammar& g, const Amounts& bounds, unsigned seed) {
     const Category_graph graph = category_graph(g);
     const Plan plan = plan_for(g, graph.names, "<sentence>");
     const Outcome made = outcome_of(seed, [&] {
@@ -183,13 +183,13 @@ TEST(Bounds, TheDerivedSentenceAgreesOnEverySeed) {
                        {"<n>", {{"cat"}, {"dog"}, {"<e>", "hippopotamus"}}},
                        {"<e>", {{}, {}, {"<e>"}, {"<e>", "<e>"}}},
                        {"<vp>", {{"sleeps"}, {"<vp>", "<vp>"}, {"<undefined>"}}}};
-    Bounds words;
-    Bounds characters;
-    Bounds expansions;
+    Amounts words = generation_bounds;
+    Amounts characters = generation_bounds;
+    Amounts expansions = generation_bounds;
     words.words = 5;
     characters.characters = 20;
     expansions.expansions = 9;
-    for (const Bounds& bounds : {words, characters, expansions, Bounds{}})
+    for (const Amounts& bounds : {words, characters, expansions, generation_bounds})
         for (unsigned seed = 1; seed <= 200; ++seed) expect_derived_agrees(g, bounds, seed);
 }
 
@@ -206,7 +206,7 @@ TEST(Bounds, WordOrderDoesNotDecideWhetherASentenceRuns) {
     for (const Grammar* g : both) {
         const Plan plan = plan_for(*g, category_names(*g), "<sentence>");
         std::vector<const std::string*> sentence;
-        generate(plan, sentence, Bounds{});
+        generate(plan, sentence, generation_bounds);
         EXPECT_EQ(sentence.size(), steps * words_a_step);
     }
 }

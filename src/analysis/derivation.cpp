@@ -98,7 +98,7 @@ void grow(void* state, Index category, Index alternative) {
 
 }  // namespace
 
-Derived_sentence generate_derived(const Plan& plan, const Category_graph& graph, const Bounds& bounds) {
+Derived_sentence generate_derived(const Plan& plan, const Category_graph& graph, const Amounts& bounds) {
     Derived_sentence out;
     Growing growing{plan, graph, out.derivation, false, {}};
     try {

@@ -36,6 +36,6 @@ struct Derived_sentence {
     Derivation derivation;
 };
 Derived_sentence generate_derived(const Plan& plan, const Category_graph& graph,
-                                  const Bounds& bounds = Bounds{});
+                                  const Amounts& bounds = generation_bounds);
 
 #endif

@@ -3,24 +3,27 @@
 #include "analysis/fit.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
 
-std::vector<Limit> limits_of(const std::vector<Bound>& bounds, const Bounds& allowed) {
+std::vector<Limit> limits_of(const std::vector<Bound>& bounds, const Amounts& allowed) {
     std::vector<Limit> limits;
     limits.reserve(bounds.size());
-    for (const Bound bound : bounds) limits.push_back({bound, allowed_by(allowed, bound)});
+    for (const Bound bound : bounds) limits.push_back({bound, amount(allowed, bound)});
     return limits;
 }
 
 namespace {
 
+// The order the findings tell the bounds in: the words first.
+constexpr Bound told_order[] = {Bound::words, Bound::characters, Bound::expansions};
+
 Amounts plus(Amounts a, const Amounts& b) {
-    return {saturating_add(a.words, b.words), saturating_add(a.characters, b.characters),
-            saturating_add(a.expansions, b.expansions)};
+    for (const Bound bound : every_bound)
+        amount(a, bound) = saturating_add(amount(a, bound), amount(b, bound));
+    return a;
 }
 
 // What the sentences that following the choices make take, per category: each
@@ -34,7 +37,7 @@ struct Chosen {
     std::vector<std::optional<Amounts>> cost;
 };
 
-Amounts plain_cost(const Chosen& c, Index a) { return {c.graph.plain_words[a], c.characters[a], 1}; }
+Amounts plain_cost(const Chosen& c, Index a) { return {1, c.graph.plain_words[a], c.characters[a]}; }
 
 const Amounts& cost_of(Chosen& c, Index category) {
     struct Open {
@@ -62,16 +65,16 @@ const Amounts& cost_of(Chosen& c, Index category) {
     return *c.cost[category];
 }
 
-bool fits(const Amounts& cost, const Bounds& bounds) {
-    return cost.words <= bounds.words && cost.characters <= bounds.characters &&
-           cost.expansions <= bounds.expansions;
+bool fits(const Amounts& cost, const Amounts& bounds) {
+    return std::all_of(std::begin(every_bound), std::end(every_bound),
+                       [&](Bound bound) { return amount(cost, bound) <= amount(bounds, bound); });
 }
 
 // Whether one of the sentences that take an alternative of the start and then
 // follow the choices fits the bounds. Trying each of the start's alternatives
 // costs little and finds sentences that its own choice alone would miss.
 bool chosen_fits(const Category_graph& graph, const std::vector<std::size_t>& characters,
-                 const std::vector<Index>& choice, Index start, const Bounds& bounds) {
+                 const std::vector<Index>& choice, Index start, const Amounts& bounds) {
     Chosen chosen{graph, characters, choice, std::vector<std::optional<Amounts>>(size_of(graph))};
     for (Index a = graph.first_alternative[start]; a != graph.first_alternative[start + 1]; ++a) {
         Amounts sum = plain_cost(chosen, a);
@@ -94,35 +97,32 @@ std::size_t unit(std::size_t allowed) {
     return std::max<std::size_t>(1, scale / std::max<std::size_t>(1, allowed));
 }
 
-// The mixtures of the bounds tried, as shares of words, characters and
-// expansions: the pairs first, since a pair that rules out sentences says more.
-constexpr std::array<std::size_t, 3> mixtures[] = {{1, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 3}, {3, 0, 1},
-                                                   {1, 3, 0}, {3, 1, 0}, {0, 1, 3}, {0, 3, 1}, {1, 1, 1}};
+// The mixtures of the bounds tried, as shares of expansions, words and
+// characters: the pairs first, since a pair that rules out sentences says more.
+constexpr Amounts mixtures[] = {{1, 1, 0}, {0, 1, 1}, {1, 0, 1}, {3, 1, 0}, {1, 3, 0},
+                                {0, 1, 3}, {0, 3, 1}, {3, 0, 1}, {1, 0, 3}, {1, 1, 1}};
 
 struct Mixed {
     Amounts weights;
     std::size_t at_the_bounds;  // what a sentence at every bound of the mixture takes
 };
 
-using Shares = std::array<std::size_t, 3>;  // of words, characters and expansions
-constexpr Bound by_share[3] = {Bound::words, Bound::characters, Bound::expansions};  // what each counts
-
-std::optional<Mixed> mixed(const Shares& shares, const Bounds& bounds) {
-    std::size_t weight[3] = {0, 0, 0};
-    std::size_t sum = 0;
-    for (int k = 0; k < 3; ++k) {
-        const std::size_t allowed = allowed_by(bounds, by_share[k]);
-        weight[k] = saturating_times(shares[k], unit(allowed));
-        sum = saturating_add(sum, saturating_times(weight[k], allowed));
+std::optional<Mixed> mixed(const Amounts& shares, const Amounts& bounds) {
+    Mixed m{{}, 0};
+    for (const Bound bound : every_bound) {
+        const std::size_t allowed = amount(bounds, bound);
+        const std::size_t weight = saturating_times(amount(shares, bound), unit(allowed));
+        amount(m.weights, bound) = weight;
+        m.at_the_bounds = saturating_add(m.at_the_bounds, saturating_times(weight, allowed));
     }
-    if (sum == saturated) return std::nullopt;  // proves nothing
-    return Mixed{{weight[0], weight[1], weight[2]}, sum};
+    if (m.at_the_bounds == saturated) return std::nullopt;  // proves nothing
+    return m;
 }
 
-std::vector<Bound> bounds_in(const Shares& shares) {
+std::vector<Bound> bounds_in(const Amounts& shares) {
     std::vector<Bound> in;
-    for (int k = 0; k < 3; ++k)
-        if (shares[k] != 0) in.push_back(by_share[k]);
+    for (const Bound bound : told_order)
+        if (amount(shares, bound) != 0) in.push_back(bound);
     return in;
 }
 
@@ -132,12 +132,12 @@ std::vector<Bound> bounds_in(const Shares& shares) {
 // short of it.
 struct Weighed {
     Fitting fitting = Fitting::perhaps_none;
-    Shares shares{0, 0, 0};
+    Amounts shares;
     double excess = -std::numeric_limits<double>::infinity();
 };
 
-Weighed weigh(const Fit& fit, const Category_graph& graph, Index start, const Bounds& bounds,
-              const Shares& shares) {
+Weighed weigh(const Fit& fit, const Category_graph& graph, Index start, const Amounts& bounds,
+              const Amounts& shares) {
     const std::optional<Mixed> m = mixed(shares, bounds);
     if (!m) return {Fitting::perhaps_none, shares};
     const Least_costs least = least_costs(graph, fit.characters, m->weights);
@@ -150,18 +150,18 @@ Weighed weigh(const Fit& fit, const Category_graph& graph, Index start, const Bo
 
 // The mixture of bounds `k` and `l` in the shares s and parts - s.
 constexpr std::size_t parts = 128;
-Shares pair_of(int k, int l, std::size_t s) {
-    Shares shares{0, 0, 0};
-    shares[k] = s;
-    shares[l] = parts - s;
+Amounts pair_of(Bound k, Bound l, std::size_t s) {
+    Amounts shares;
+    amount(shares, k) = s;
+    amount(shares, l) = parts - s;
     return shares;
 }
 
 // A least cost is the least of sums linear in the shares, so its excess over a
 // sentence at the bounds is concave in them: a search by thirds finds the best
 // mixture of a pair in a dozen least costs.
-Weighed best_of_pair(const Fit& fit, const Category_graph& graph, Index start, const Bounds& bounds, int k,
-                     int l) {
+Weighed best_of_pair(const Fit& fit, const Category_graph& graph, Index start, const Amounts& bounds, Bound k,
+                     Bound l) {
     std::size_t low = 1;
     std::size_t high = parts - 1;
     while (high - low > 2) {
@@ -170,9 +170,9 @@ Weighed best_of_pair(const Fit& fit, const Category_graph& graph, Index start, c
         const Weighed b = weigh(fit, graph, start, bounds, pair_of(k, l, high - (high - low) / 3));
         if (b.fitting != Fitting::perhaps_none) return b;
         if (a.excess < b.excess) {
-            low = a.shares[k];
+            low = amount(a.shares, k);
         } else {
-            high = b.shares[k];
+            high = amount(b.shares, k);
         }
     }
     return {};
@@ -187,26 +187,28 @@ bool settled_by(Fit& fit, const Weighed& w) {
 }
 
 // Tries the fixed mixtures in turn, then the best mixture of each pair.
-void weigh_together(Fit& fit, const Category_graph& graph, Index start, const Bounds& bounds) {
-    for (const Shares& shares : mixtures)
+void weigh_together(Fit& fit, const Category_graph& graph, Index start, const Amounts& bounds) {
+    for (const Amounts& shares : mixtures)
         if (settled_by(fit, weigh(fit, graph, start, bounds, shares))) return;
-    for (const auto& [k, l] : {std::pair<int, int>{0, 1}, {0, 2}, {1, 2}})
+    for (const auto& [k, l] : {std::pair<Bound, Bound>{Bound::words, Bound::characters},
+                               {Bound::words, Bound::expansions},
+                               {Bound::characters, Bound::expansions}})
         if (settled_by(fit, best_of_pair(fit, graph, start, bounds, k, l))) return;
     fit.fitting = Fitting::perhaps_none;
-    fit.together.assign(std::begin(by_share), std::end(by_share));
+    fit.together.assign(std::begin(told_order), std::end(told_order));
 }
 
 }  // namespace
 
 // Each least cost is 0.09 s on 1M lines of 100,000 categories that name each
 // other: the checker's own of words is not found again.
-Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Bounds& bounds,
+Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Amounts& bounds,
            Least_costs fewest_words) {
     Fit fit;
     fit.characters = plain_characters(g);
-    // The words first, by_share's order, with the least costs the caller found.
+    // The words first, in the order told, with the least costs the caller found.
     const std::vector<Limit> limits =
-        limits_of(std::vector<Bound>(std::begin(by_share), std::end(by_share)), bounds);
+        limits_of(std::vector<Bound>(std::begin(told_order), std::end(told_order)), bounds);
     fit.bounds.push_back({limits.front(), std::move(fewest_words)});
     for (auto l = limits.begin() + 1; l != limits.end(); ++l)
         fit.bounds.push_back({*l, least_costs(graph, fit.characters, only(l->bound))});

@@ -17,7 +17,7 @@
 #include "grammar_types.h"
 
 // The bounds with what each allows, for the messages.
-std::vector<Limit> limits_of(const std::vector<Bound>& bounds, const Bounds& allowed);
+std::vector<Limit> limits_of(const std::vector<Bound>& bounds, const Amounts& allowed);
 
 // A bound with what it allows, and the least of what it counts per category.
 struct Bound_least {
@@ -42,7 +42,7 @@ struct Fit {
 
 // How the sentences of `start` stand against `bounds`. `fewest_words` are the
 // least costs of words alone, which the caller mostly has at hand already.
-Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Bounds& bounds,
+Fit fit_of(const Grammar& g, const Category_graph& graph, Index start, const Amounts& bounds,
            Least_costs fewest_words);
 
 // Lower bounds on the least of one bound per category, for its figures where the

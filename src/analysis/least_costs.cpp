@@ -180,8 +180,9 @@ std::vector<double> least_costs_below(const Category_graph& graph, const std::ve
 }
 
 Amounts only(Bound bound) {
-    return {bound == Bound::words ? 1U : 0U, bound == Bound::characters ? 1U : 0U,
-            bound == Bound::expansions ? 1U : 0U};
+    Amounts weights;
+    amount(weights, bound) = 1;
+    return weights;
 }
 
 std::vector<std::size_t> least_costs(const Grammar& g, const Category_graph& graph, Bound bound) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/graph.h"
+#include "core/bounds.h"
 #include "core/names.h"
 #include "grammar_errors.h"  // Bound
 #include "grammar_types.h"
@@ -45,13 +46,6 @@ inline std::size_t plain_count(const Category_graph& graph, const std::vector<st
     return 1;
 }
 
-// An amount of each thing the bounds count: what a sentence takes of each, or the
-// weights of a cost that counts them together, words times `words` and so on.
-struct Amounts {
-    std::size_t words = 0;
-    std::size_t characters = 0;
-    std::size_t expansions = 0;
-};
 // The weights of a cost of what `bound` counts alone: 1 of it, 0 of the others.
 Amounts only(Bound bound);
 

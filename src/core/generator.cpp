@@ -78,7 +78,7 @@ namespace {
 // longer end within them, whatever the order of its words: it is too long now.
 // So the alternatives left unfinished, each holding one of them, never take more
 // than room for half of both bounds.
-void check_chosen(std::size_t chosen, std::size_t expansions, std::size_t words, const Bounds& bounds) {
+void check_chosen(std::size_t chosen, std::size_t expansions, std::size_t words, const Amounts& bounds) {
     if (chosen + expansions + words > bounds.expansions + bounds.words) too_long(Bound::expansions);
 }
 
@@ -87,7 +87,7 @@ void check_chosen(std::size_t chosen, std::size_t expansions, std::size_t words,
 // of categories needs none. Both generates share this one drawing code; the
 // program's, with a listener that does nothing, pays nothing for the other's.
 template <class Listener>
-void generate_telling(const Plan& plan, std::vector<const std::string*>& sentence, const Bounds& bounds,
+void generate_telling(const Plan& plan, std::vector<const std::string*>& sentence, const Amounts& bounds,
                       Listener drawn) {
     std::vector<Index> unfinished;  // where each alternative left for a category goes on
     const std::size_t first_word = sentence.size();
@@ -124,11 +124,11 @@ void generate_telling(const Plan& plan, std::vector<const std::string*>& sentenc
 
 }  // namespace
 
-void generate(const Plan& plan, std::vector<const std::string*>& sentence, const Bounds& bounds) {
+void generate(const Plan& plan, std::vector<const std::string*>& sentence, const Amounts& bounds) {
     generate_telling(plan, sentence, bounds, [](Index, Index) {});
 }
 
-void generate(const Plan& plan, std::vector<const std::string*>& sentence, const Bounds& bounds,
+void generate(const Plan& plan, std::vector<const std::string*>& sentence, const Amounts& bounds,
               const Draw_listener& listener) {
     generate_telling(plan, sentence, bounds,
                      [&listener](Index category, Index r) { listener.drawn(listener.state, category, r); });
@@ -138,7 +138,7 @@ void gen_aux(const Grammar& g, const std::string& word, std::vector<std::string>
     const Names names = category_names(g);
     const Plan plan = plan_for(g, names, word);
     std::vector<const std::string*> words;
-    generate(plan, words, Bounds{});
+    generate(plan, words, generation_bounds);
     const std::size_t before = ret.size();
     try {
         ret.reserve(before + words.size());

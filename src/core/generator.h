@@ -48,7 +48,7 @@ Plan plan_for(const Grammar& g, const Names& names, const std::string& word);
 // Raises Undefined_category, Sentence_too_long past `bounds`, or Nrand_out_of_range
 // for a category without alternatives; the words of that expansion are then
 // left in `sentence`.
-void generate(const Plan& plan, std::vector<const std::string*>& sentence, const Bounds& bounds);
+void generate(const Plan& plan, std::vector<const std::string*>& sentence, const Amounts& bounds);
 
 // Told of each alternative as it is drawn: the category and which of its
 // alternatives, counted from 0. Drawn depth-first and left to right, these
@@ -59,7 +59,7 @@ struct Draw_listener {
 };
 
 // generate, telling `listener` of every draw.
-void generate(const Plan& plan, std::vector<const std::string*>& sentence, const Bounds& bounds,
+void generate(const Plan& plan, std::vector<const std::string*>& sentence, const Amounts& bounds,
               const Draw_listener& listener);
 
 #endif

@@ -116,9 +116,9 @@ struct Exceeded {
 Exceeded bounds_exceeded(const Grammar& g, const Analysis& analysis) {
     const Category_graph& graph = analysis.graph;
     const Index start = analysis.start;
-    const Fit fit = fit_of(g, graph, start, Bounds{}, {analysis.least, analysis.least_by});
+    const Fit fit = fit_of(g, graph, start, generation_bounds, {analysis.least, analysis.least_by});
     Exceeded ret;
-    const std::vector<Limit> together = limits_of(fit.together, Bounds{});
+    const std::vector<Limit> together = limits_of(fit.together, generation_bounds);
     if (fit.fitting == Fitting::perhaps_none) ret.perhaps = perhaps_none_line(together);
     if (fit.fitting == Fitting::fits_none) ret.lines.push_back(fits_none_line(together));
     if (fit.fitting != Fitting::exceeds_one) return ret;

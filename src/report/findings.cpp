@@ -23,7 +23,7 @@ namespace {
 struct Checked {
     const File_grammar& file;
     const Analysis& analysis;
-    const Bounds& bounds;
+    const Amounts& bounds;
     std::vector<long> line_of;              // per alternative
     std::vector<bool> considered;           // per category and undefined word
     std::vector<Undefined_word> undefined;  // the undefined words considered, by name
@@ -386,7 +386,7 @@ void duplicate_findings(Checked& c) {
 
 }  // namespace
 
-std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analysis, const Bounds& bounds) {
+std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analysis, const Amounts& bounds) {
     Checked c{file,
               analysis,
               bounds,

@@ -23,7 +23,7 @@ struct Finding {
 // Every finding on a file read with its line categories kept, ordered by line;
 // `bounds` are those the program generates under (tests pass smaller ones).
 std::vector<Finding> findings_of(const File_grammar& file, const Analysis& analysis,
-                                 const Bounds& bounds = Bounds{});
+                                 const Amounts& bounds = generation_bounds);
 
 // How many Fehler and Warnungen the findings tell of, those left untold too.
 struct Finding_counts {
