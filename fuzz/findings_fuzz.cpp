@@ -21,7 +21,7 @@ void require(bool condition) {
 }
 
 // Small bounds, so that grammars reach them in a few thousand steps.
-const Bounds small{2'000, 400, 12'800};
+const Amounts small{2'000, 400, 12'800};
 
 // What a report may hold at most: a hundred findings of each kind and one that
 // counts the rest, each a line of a name or two of at most ten names.

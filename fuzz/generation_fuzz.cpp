@@ -17,7 +17,7 @@
 namespace {
 
 // Small bounds, so that grammars reach them in a few thousand steps; the checker judges by the same.
-const Bounds small{2'000, 400, 12'800};
+const Amounts small{2'000, 400, 12'800};
 
 // Whether the 24 sentences of a run from `seed` are all made.
 bool whole_run(const Plan& plan, unsigned seed) {

@@ -18,7 +18,7 @@ void require(bool condition) {
 }
 
 // Small bounds keep each input quick: sentences of a few words, found in a few steps.
-const Bounds small{2'000, 40, 4'000};
+const Amounts small{2'000, 40, 4'000};
 
 unsigned seed_of(const std::uint8_t* data, std::size_t size) {
     unsigned seed = 2166136261U;
