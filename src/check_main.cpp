@@ -11,6 +11,7 @@
 #include "core/reader.h"
 #include "report/answers.h"
 #include "report/findings.h"
+#include "report/length_texts.h"
 #include "report/picture.h"
 #include "run/run.h"
 

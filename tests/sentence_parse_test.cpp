@@ -13,6 +13,7 @@
 #include "grammar_fixtures.h"
 #include "report/answers.h"
 #include "report/figures.h"
+#include "report/length_texts.h"
 #include "scratch_folder.h"
 
 namespace {

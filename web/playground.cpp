@@ -28,6 +28,7 @@
 #include "report/answers.h"
 #include "report/figures.h"
 #include "report/findings.h"
+#include "report/length_texts.h"
 #include "report/picture.h"
 #include "run/run.h"
 

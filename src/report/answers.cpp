@@ -8,7 +8,6 @@
 #include "analysis/alternative_lines.h"
 #include "core/file_lines.h"
 #include "core/messages.h"
-#include "numbers/ratio.h"
 #include "report/figures.h"
 
 namespace {
@@ -161,28 +160,4 @@ Answers answers_for(const File_grammar& file, const std::vector<std::string>& se
     answers.all_checked = unchecked == 0;
     answers.text += answers_summary(written, sentences.size() - unchecked, unchecked);
     return answers;
-}
-
-std::vector<std::string> length_texts(const Sentence_grammar& sg, const Length_distribution& d) {
-    std::vector<std::string> texts;
-    std::vector<Ratio> exact;
-    bool sought = false;
-    for (std::size_t k = 0; k < d.exactly.size(); ++k) {
-        if (two_digits_open(d.exactly[k]) && !sought) {
-            exact = exact_lengths(sg, d.exactly.size() - 1);
-            sought = true;
-        }
-        const bool known = k < exact.size() && !is_zero(exact[k].num);
-        texts.push_back(known && two_digits_open(d.exactly[k]) ? exact_percent(exact[k])
-                                                               : chance_percent(d.exactly[k]));
-    }
-    return texts;
-}
-
-std::string lengths_text(const Sentence_grammar& sg, const Length_distribution& d) {
-    const std::vector<std::string> texts = length_texts(sg, d);
-    std::string out;
-    for (std::size_t k = 0; k < texts.size(); ++k)
-        out += with_noun(k, "Wort", "Woerter") + ": " + texts[k] + "\n";
-    return out + "endet nie: " + chance_percent(d.never) + "\n";
 }

@@ -9,7 +9,6 @@
 
 #include "analysis/derivation.h"
 #include "analysis/graph.h"
-#include "analysis/lengths.h"
 #include "analysis/sentence_parse.h"
 #include "core/reader.h"
 #include "grammar_types.h"
@@ -47,11 +46,5 @@ struct Answers {
     bool all_checked = true;
 };
 Answers answers_for(const File_grammar& file, const std::vector<std::string>& sentences);
-
-// Each length's chance as chance_percent writes it, but where its bounds leave
-// the two digits open, from its fraction where one is found: 3/8 is "38 %".
-std::vector<std::string> length_texts(const Sentence_grammar& sg, const Length_distribution& d);
-// A line per number of words, "3 Woerter: 8,0 %", and "endet nie: 0 %".
-std::string lengths_text(const Sentence_grammar& sg, const Length_distribution& d);
 
 #endif
