@@ -273,6 +273,11 @@ bool settle_lengths(Exact_lengths& l, const Components& components, const Index*
 std::vector<Ratio> exact_lengths(const Sentence_grammar& sg, std::size_t up_to) {
     const Category_graph& graph = sg.graph;
     if (sg.start >= graph.names.defined || up_to > most_exact_words) return {};
+    // The walk would refuse it too, but only after the components of the whole graph.
+    const std::vector<bool> reached = reachable_from(graph, sg.start);
+    if (static_cast<std::size_t>(std::count(reached.begin(), reached.end(), true)) >
+        most_exact_length_categories)
+        return {};
     const Components components = strong_components(graph);
     Exact_lengths l{graph, std::vector<std::vector<Ratio>>(size_of(graph)),
                     std::vector<std::vector<std::vector<Ratio>>>(graph.plain_words.size())};
