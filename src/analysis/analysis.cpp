@@ -37,11 +37,11 @@ Analysis analyse(const Grammar& g) {
     return analysis;
 }
 
-Analysis analyse_considered(const Grammar& g) {
+Considered_analysis analyse_considered(const Grammar& g) {
     Analysis analysis = shaped(g);
-    const std::vector<bool> looked_at = considered(analysis.graph, analysis.start, analysis.reachable);
+    std::vector<bool> looked_at = considered(analysis.graph, analysis.start, analysis.reachable);
     analysis.odds = odds(analysis.graph, analysis.components, can_end(analysis.least), &looked_at);
-    return analysis;
+    return {std::move(analysis), std::move(looked_at)};
 }
 
 Analysis with_plain_counts(const Analysis& analysis, std::vector<Index> plain) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// All that is known of a grammar before it runs, assembled from the analyses: reach, odds, variety.
+// All that is known of a grammar before it runs: reach, odds, variety, the recursive and endless categories.
 #ifndef GRAMMAR_ANALYSIS_H
 #define GRAMMAR_ANALYSIS_H
 
@@ -27,8 +27,12 @@ struct Analysis {
 Analysis analyse(const Grammar& g);
 // The same but for the odds, settled only for the categories the diagnosis and
 // the checker consider (see considered), and the alike alternatives and the
-// variety, left untold: all that explaining a failed run needs.
-Analysis analyse_considered(const Grammar& g);
+// variety, left untold: all that explaining a failed run needs, with what it considers.
+struct Considered_analysis {
+    Analysis analysis;
+    std::vector<bool> looked_at;  // per category: considered
+};
+Considered_analysis analyse_considered(const Grammar& g);
 // The same with each alternative's plain words counted as `plain` says (per
 // alternative, as numbered in the graph), so that its means are those of
 // another measure: characters, or with 1 for each, expansions. The odds are

@@ -188,8 +188,7 @@ bool told_what_cannot_end(std::ostream& os, const Grammar& g, const Analysis& an
 }  // namespace
 
 void explain_runaway(std::ostream& os, const Grammar& g) {
-    const Analysis analysis = analyse_considered(g);
-    const std::vector<bool> looked_at = considered(analysis.graph, analysis.start, analysis.reachable);
+    const auto [analysis, looked_at] = analyse_considered(g);
     if (told_what_cannot_end(os, g, analysis, looked_at)) return;
     const Category_graph& graph = analysis.graph;
     const std::vector<Index> recursive = recursive_categories(graph, analysis.components, looked_at);

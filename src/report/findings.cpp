@@ -157,7 +157,7 @@ std::vector<const std::string*> used_near(const Checked& c) {
 
 void category_findings(Checked& c) {
     const Category_graph& graph = c.analysis.graph;
-    const bool has_start = c.analysis.start < graph.names.defined;
+    const bool has_start = start_defined(c);
     const std::vector<const std::string*> near = has_start ? used_near(c) : std::vector<const std::string*>();
     std::vector<Finding> unbracketed;
     std::vector<Finding> unreachable;
