@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The category graph of a grammar, its reach, and its strongly connected components.
+// The category graph of a grammar, its reach, its strongly connected components, its owners and users.
 #include "analysis/graph.h"
 
 #include <algorithm>

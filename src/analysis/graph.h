@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The grammar as a graph of categories: its flat arrays, what a category reaches, and its cycles.
+// The grammar as a graph of categories: flat arrays, reach, cycles, users and owners, what is considered.
 #ifndef GRAMMAR_GRAPH_H
 #define GRAMMAR_GRAPH_H
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The bounds on the work of one sentence and the count of a run's sentences, for generation and diagnosis.
+// Amounts of expansions, words and characters: a sentence's bounds, and a run's count of sentences.
 #ifndef GRAMMAR_BOUNDS_H
 #define GRAMMAR_BOUNDS_H
 
