@@ -26,20 +26,30 @@ constexpr std::size_t most_exact_categories = 10'000;
 constexpr std::size_t most_exact_length_categories = 30;
 constexpr std::size_t most_exact_words = 32;
 
-// Visits the components that c reaches, those a component uses before it, with
-// solve(begin, end) for the members [begin, end) of each. False where c reaches
-// more than `most` categories or a component could not be solved.
+// Whether `reached` holds more than `most` categories: too many to work out exactly.
+inline bool too_many(const std::vector<bool>& reached, std::size_t most) {
+    return static_cast<std::size_t>(std::count(reached.begin(), reached.end(), true)) > most;
+}
+
+// Visits the components that hold `reached` categories, those a component uses
+// before it, with solve(begin, end) for the members [begin, end) of each. False
+// where a component could not be solved.
 template <typename Solve>
-bool exact_walk(const Category_graph& graph, const Components& components, Index c, std::size_t most,
-                Solve solve) {
-    const std::vector<bool> reached = reachable_from(graph, c);
-    if (static_cast<std::size_t>(std::count(reached.begin(), reached.end(), true)) > most) return false;
+bool exact_walk(const Components& components, const std::vector<bool>& reached, Solve solve) {
     for (std::size_t k = 0; k + 1 < components.first_member.size(); ++k) {
         const Index* begin = components.members.data() + components.first_member[k];
         const Index* end = components.members.data() + components.first_member[k + 1];
         if (reached[*begin] && !solve(begin, end)) return false;
     }
     return true;
+}
+
+// The same for what c reaches; false also where that is more than `most` categories.
+template <typename Solve>
+bool exact_walk(const Category_graph& graph, const Components& components, Index c, std::size_t most,
+                Solve solve) {
+    const std::vector<bool> reached = reachable_from(graph, c);
+    return !too_many(reached, most) && exact_walk(components, reached, solve);
 }
 
 // Category c's value as a fraction: solve(begin, end, values) sets the values of

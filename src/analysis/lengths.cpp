@@ -273,11 +273,9 @@ bool settle_lengths(Exact_lengths& l, const Components& components, const Index*
 std::vector<Ratio> exact_lengths(const Sentence_grammar& sg, std::size_t up_to) {
     const Category_graph& graph = sg.graph;
     if (sg.start >= graph.names.defined || up_to > most_exact_words) return {};
-    // The walk would refuse it too, but only after the components of the whole graph.
+    // Refused before the components of the whole graph, and the reach found once for every length.
     const std::vector<bool> reached = reachable_from(graph, sg.start);
-    if (static_cast<std::size_t>(std::count(reached.begin(), reached.end(), true)) >
-        most_exact_length_categories)
-        return {};
+    if (too_many(reached, most_exact_length_categories)) return {};
     const Components components = strong_components(graph);
     Exact_lengths l{graph, std::vector<std::vector<Ratio>>(size_of(graph)),
                     std::vector<std::vector<std::vector<Ratio>>>(graph.plain_words.size())};
@@ -285,13 +283,11 @@ std::vector<Ratio> exact_lengths(const Sentence_grammar& sg, std::size_t up_to) 
         l.prefixes[a].resize(graph.first_use[a + 1] - graph.first_use[a]);
     bool settled = true;
     for (std::size_t n = 0; n <= up_to && settled; ++n)
-        settled = exact_walk(graph, components, sg.start, most_exact_length_categories,
-                             [&](const Index* begin, const Index* end) {
-                                 if (*begin < graph.names.defined)
-                                     return settle_lengths(l, components, begin, end, n);
-                                 l.series[*begin].emplace_back();  // an undefined word never ends
-                                 return true;
-                             });
+        settled = exact_walk(components, reached, [&](const Index* begin, const Index* end) {
+            if (*begin < graph.names.defined) return settle_lengths(l, components, begin, end, n);
+            l.series[*begin].emplace_back();  // an undefined word never ends
+            return true;
+        });
     return settled ? std::move(l.series[sg.start]) : std::vector<Ratio>{};
 }
 
